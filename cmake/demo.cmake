@@ -1,0 +1,12 @@
+# Copies the example files under the names the program opens into a scratch working directory,
+# runs the program there with a newline waiting on standard input, and shows its report.
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+file(COPY_FILE "${EXAMPLES}/kivconfg.txt" "${WORKDIR}/c:\\kivconfg.txt")
+file(COPY_FILE "${EXAMPLES}/kivinput.txt" "${WORKDIR}/c:\\kivinput.txt")
+file(WRITE "${WORKDIR}/key" "\n")
+execute_process(COMMAND "${PROGRAM}" WORKING_DIRECTORY "${WORKDIR}" INPUT_FILE "${WORKDIR}/key"
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "packet-filter ended with status ${status}")
+endif()

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <iostream>
+#include <string_view>
+
+// True when the packet field agrees with the rule field: after both are cut at their first NUL and
+// the rule field at its first "*", one is a prefix of the other. An empty field agrees with any.
+bool field_agrees(std::string_view rule_field, std::string_view packet_field);
+
+// True when all six fields of rule r (0 to 2) agree with the packet record starting at position p.
+// Positions past the end of the packet table read as empty fields.
+bool rule_matches(std::size_t r, std::size_t p);
+
+// True when at least one of the three rules matches the packet record starting at position p.
+bool packet_blocked(std::size_t p);
+
+// Writes one line, each field led by a tab, for every blocked packet record, in table order,
+// stopping at the first record whose first field is empty. Writes nothing when none is blocked.
+void list_blocked_packets(std::ostream& out = std::cout);

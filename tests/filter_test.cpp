@@ -1,0 +1,171 @@
+#include "filter.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "tables.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(FieldAgrees, OneIsAPrefixOfTheOtherAfterTheCut) {
+  const struct {
+    std::string rule;
+    std::string packet;
+    bool expected;
+  } cases[] = {
+      // equal, and a prefix either way
+      {"10", "10", true},
+      {"10", "1", true},
+      {"10", "100", true},
+      {"10", "10.1.2.3", true},
+      {"10", "11", false},
+      {"10", "2", false},
+      {"10", "01", false},
+      // an asterisk ends the comparison; what follows it is never looked at
+      {"*", "anything", true},
+      {"B*", "B7", true},
+      {"B*", "B", true},
+      {"B*", "C7", false},
+      {"1*5", "1", true},
+      {"1*5", "1999", true},
+      {"1*5", "25", false},
+      {"12*", "13", false},
+      // an asterisk in the packet field is an ordinary character
+      {"a", "*", false},
+      {"a*", "**", false},
+      // empty fields agree with anything
+      {"", "", true},
+      {"", "x", true},
+      {"x", "", true},
+      // bytes compare as they are
+      {"TCP", "tcp", false},
+      {"tcp", "tcp", true},
+      {"\xc3\xa9", "\xc3\xa9t\xc3\xa9", true},
+      {"\xc3\xa9", "\xc3\x89", false},
+      // each field ends at its first NUL
+      {"a\0zz"s, "abc", true},
+      {"\0zz"s, "q", true},
+      {"ab", "a\0c"s, true},
+      {"ab", "\0x"s, true},
+      {"b\0*"s, "a", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(field_agrees(c.rule, c.packet), c.expected)
+        << "rule '" << c.rule << "' packet '" << c.packet << "'";
+  }
+}
+
+class Filter : public testing::Test {
+ protected:
+  void SetUp() override {
+    rule_fields.fill("");
+    packet_fields.fill("");
+  }
+  void TearDown() override { SetUp(); }
+
+  static void set_rule(std::size_t r, std::initializer_list<const char*> fields) {
+    std::size_t k = r * FIELDS_PER_RECORD;
+    for (const char* field : fields) rule_fields[k++] = field;
+  }
+  static void set_packets(std::size_t p, std::initializer_list<const char*> fields) {
+    for (const char* field : fields) packet_fields[p++] = field;
+  }
+  static std::string listing() {
+    std::ostringstream out;
+    list_blocked_packets(out);
+    return out.str();
+  }
+};
+
+TEST_F(Filter, RuleMatchesOnlyWhenAllSixFieldsAgree) {
+  set_rule(0, {"A", "B", "C", "D", "E", "F"});
+  set_rule(1, {"x", "x", "x", "x", "x", "x"});
+  set_rule(2, {"x", "x", "x", "x", "x", "x"});
+  set_packets(0, {"A", "B", "C", "D", "E", "F"});
+  set_packets(6, {"A", "B", "C", "D", "E", "G"});
+  set_packets(12, {"G", "B", "C", "D", "E", "F"});
+  set_packets(18, {"A", "B", "C"});
+  const struct {
+    std::size_t position;
+    bool expected;
+  } cases[] = {{0, true}, {6, false}, {12, false}, {18, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(rule_matches(0, c.position), c.expected) << c.position;
+    EXPECT_EQ(packet_blocked(c.position), c.expected) << c.position;
+  }
+}
+
+TEST_F(Filter, AnyOfTheThreeRulesBlocks) {
+  set_rule(0, {"r1", "*", "*", "*", "*", "*"});
+  set_rule(1, {"r2", "*", "*", "*", "*", "*"});
+  set_rule(2, {"r3", "*", "*", "*", "*", "*"});
+  const struct {
+    const char* first;
+    bool expected;
+  } cases[] = {{"r1", true}, {"r2", true}, {"r3", true}, {"r4", false}, {"r", true}};
+  for (const auto& c : cases) {
+    packet_fields[0] = c.first;
+    EXPECT_EQ(packet_blocked(0), c.expected) << c.first;
+  }
+}
+
+TEST_F(Filter, EmptyRuleBlocksEveryRecord) {
+  set_rule(0, {"no", "no", "no", "no", "no", "no"});
+  set_rule(1, {"no", "no", "no", "no", "no", "no"});
+  set_packets(0, {"a", "b", "c", "d", "e", "f", "g"});
+  EXPECT_EQ(listing(), "\ta\tb\tc\td\te\tf\n\tg\t\t\t\t\t\n");
+}
+
+TEST_F(Filter, ListsTheWorkedExample) {
+  set_rule(0, {"A1", "B*", "*", "80", "*", "X"});
+  set_rule(1, {"C", "*", "*", "*", "*", "*"});
+  set_rule(2, {"D", "D", "D", "D", "D", "D"});
+  set_packets(0, {"A1", "B7", "9", "800", "Q", "X", "A2", "B7", "9", "80", "Q", "X"});
+  set_packets(12, {"C", "1", "2", "3", "4", "5", "D", "D", "D"});
+  EXPECT_EQ(listing(), "\tA1\tB7\t9\t800\tQ\tX\n\tC\t1\t2\t3\t4\t5\n\tD\tD\tD\t\t\t\n");
+}
+
+TEST_F(Filter, RecordMatchedByEveryRuleIsListedOnce) {
+  set_rule(0, {"a"});
+  set_rule(1, {"a", "b"});
+  set_rule(2, {"*"});
+  set_packets(0, {"a", "b", "c", "d", "e", "f"});
+  EXPECT_EQ(listing(), "\ta\tb\tc\td\te\tf\n");
+}
+
+TEST_F(Filter, ScanStopsAtTheFirstEmptyFirstField) {
+  set_packets(0, {"a", "1", "1", "1", "1", "1"});
+  set_packets(12, {"b", "2", "2", "2", "2", "2"});
+  EXPECT_EQ(listing(), "\ta\t1\t1\t1\t1\t1\n");
+
+  packet_fields[0] = "\0hidden"s;
+  EXPECT_EQ(listing(), "") << "a field that starts with NUL is empty";
+}
+
+TEST_F(Filter, EmptyTableListsNothing) {
+  EXPECT_EQ(listing(), "");
+}
+
+TEST_F(Filter, LastRecordRunsPastTheTableAsEmptyFields) {
+  set_rule(0, {"z", "z", "z", "z", "z", "z"});
+  set_rule(1, {"z", "z", "z", "z", "z", "z"});
+  set_rule(2, {"last", "two", "z", "z", "z", "z"});
+  for (std::string& field : packet_fields) field = "f";
+  packet_fields[198] = "last";
+  packet_fields[199] = "two";
+  EXPECT_TRUE(rule_matches(2, 198));
+  EXPECT_EQ(listing(), "\tlast\ttwo\t\t\t\t\n");
+}
+
+TEST_F(Filter, FieldsPrintUpToTheirFirstNul) {
+  set_packets(0, {"a", "b", "c", "d", "e", "f"});
+  packet_fields[1] = "b\0tail"s;
+  EXPECT_EQ(listing(), "\ta\tb\tc\td\te\tf\n");
+}
+
+}  // namespace

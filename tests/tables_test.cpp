@@ -1,0 +1,127 @@
+#include "tables.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+template <std::size_t N>
+std::array<std::string, N> load(const std::string& text, std::size_t count = N) {
+  std::istringstream input(text);
+  std::array<std::string, N> table;
+  load_fields(input, table, count);
+  return table;
+}
+
+template <std::size_t N>
+std::vector<std::string> filled(const std::array<std::string, N>& table) {
+  std::vector<std::string> fields;
+  for (const std::string& field : table) {
+    if (!field.empty()) fields.push_back(field);
+  }
+  return fields;
+}
+
+TEST(LoadFields, AnyWhiteSpaceLayoutGivesTheSameTable) {
+  const auto expected = load<RULE_FIELD_COUNT>("a b c d e f\ng h i j k l\nm n o p q r\n");
+  const std::string layouts[] = {
+      "a b c d e f g h i j k l m n o p q r",
+      "a\tb\tc\td\te\tf\r\ng\th\ti\tj\tk\tl\r\nm\tn\to\tp\tq\tr\r\n",
+      "\n\n  a b c\nd e f g\nh i j k l m n\no p q r",
+      "a\vb\fc\rd\ne\tf g h i j k l m n o p q r\v\f\r\n\t ",
+      "a b c d e f\n\ng h i j k l\n\nm n o p q r s t u",
+  };
+  for (const std::string& text : layouts) EXPECT_EQ(load<RULE_FIELD_COUNT>(text), expected) << text;
+}
+
+TEST(LoadFields, ShortInputLeavesTheRestEmpty) {
+  const struct {
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {}},
+      {" \r\n\t ", {}},
+      {"one", {"one"}},
+      {"a b c d e f g", {"a", "b", "c", "d", "e", "f", "g"}},
+  };
+  for (const auto& c : cases) {
+    const auto table = load<PACKET_FIELD_COUNT>(c.text);
+    const std::vector<std::string> prefix(table.begin(), table.begin() + c.expected.size());
+    EXPECT_EQ(prefix, c.expected) << c.text;
+    EXPECT_EQ(filled(table).size(), c.expected.size()) << c.text;
+  }
+}
+
+TEST(LoadFields, ReadsNoMoreThanCountTokens) {
+  std::istringstream input("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
+  std::array<std::string, RULE_FIELD_COUNT> table;
+  load_fields(input, table, RULE_FIELD_COUNT);
+  EXPECT_EQ(table.back(), "18");
+  std::string next;
+  read_token(input, next);
+  EXPECT_EQ(next, "19") << "the 19th token must be left unread";
+
+  std::array<std::string, 4> small;
+  std::istringstream more("a b c d e f");
+  load_fields(more, small, 100);
+  EXPECT_EQ(filled(small), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(LoadFields, OnlySixCharactersAreWhiteSpace) {
+  // NUL, DEL, bytes above 0x7f (NEL 0x85, NBSP 0xa0, 0xff) and the other control bytes are
+  // ordinary token bytes, whatever the locale says.
+  const std::string text = "a\0b \x85\xa0\xff \x1f\x7f x\x01y\n\xc3\xa9t\xc3\xa9"s;
+  EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(text)),
+            (std::vector<std::string>{"a\0b"s, "\x85\xa0\xff", "\x1f\x7f", "x\x01y",
+                                      "\xc3\xa9t\xc3\xa9"}));
+}
+
+TEST(LoadFields, EveryFieldIsOverwritten) {
+  std::array<std::string, 3> table{"old", "old", "old"};
+  std::istringstream input("new");
+  load_fields(input, table, table.size());
+  EXPECT_EQ(table, (std::array<std::string, 3>{"new", "", ""}));
+}
+
+TEST(LoadFields, TokenHasNoLengthLimit) {
+  const std::string token(1 << 20, 'x');
+  EXPECT_EQ(load<RULE_FIELD_COUNT>(" " + token + "\nnext")[0], token);
+}
+
+TEST(OpenInput, MissingFileReadsAsEmpty) {
+  std::ifstream input = open_input("no such directory/c:\\kivconfg.txt");
+  std::array<std::string, RULE_FIELD_COUNT> table;
+  table.fill("stale");
+  load_fields(input, table, table.size());
+  EXPECT_TRUE(filled(table).empty());
+}
+
+TEST(OpenInput, ReadsAFileByItsPath) {
+  const std::string path = testing::TempDir() + "c:\\kivinput.txt";
+  std::ofstream(path, std::ios::binary) << "TCP 10.0.0.1\r\n\r\n80 *\r\n";
+  std::ifstream input = open_input(path.c_str());
+  std::array<std::string, PACKET_FIELD_COUNT> table;
+  load_fields(input, table, table.size());
+  EXPECT_EQ(filled(table), (std::vector<std::string>{"TCP", "10.0.0.1", "80", "*"}));
+  std::remove(path.c_str());
+}
+
+TEST(FieldText, EndsAtTheFirstNul) {
+  const struct {
+    std::string field;
+    std::string expected;
+  } cases[] = {
+      {"", ""}, {"abc", "abc"}, {"ab\0c"s, "ab"}, {"\0abc"s, ""}, {"a\0\0"s, "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(field_text(c.field), c.expected) << c.field;
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Checks that packet-filter shows its whole report, then waits for one character on standard
+# input, and exits 0 once it gets it.
+#   wait_test.sh PROGRAM CASE_DIR EXPECTED
+set -euo pipefail
+program=$1 case_dir=$2 expected=$3
+
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cp "$case_dir/kivconfg.txt" "$work/c:\\kivconfg.txt"
+cp "$case_dir/kivinput.txt" "$work/c:\\kivinput.txt"
+mkfifo "$work/keys"
+
+(cd "$work" && exec "$program" < keys > .stdout) &
+pid=$!
+exec 3> "$work/keys"  # holds standard input open; opening blocks until the program has it
+
+# Wait (at most about 30 s) until the whole report is out.
+for _ in $(seq 300); do
+  cmp -s "$expected" "$work/.stdout" && break
+  sleep 0.1
+done
+cmp "$expected" "$work/.stdout" || { echo "report incomplete or wrong while waiting"; exit 1; }
+
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || { echo "program ended before it was sent a character"; exit 1; }
+
+printf 'x' >&3
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || { echo "exit status $status, expected 0"; exit 1; }
