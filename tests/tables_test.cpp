@@ -105,7 +105,7 @@ TEST(OpenInput, MissingFileReadsAsEmpty) {
 }
 
 TEST(OpenInput, ReadsAFileByItsPath) {
-  const std::string path = testing::TempDir() + "c:\\kivinput.txt";
+  const std::string path = testing::TempDir() + "packet_filter_input.txt";
   std::ofstream(path, std::ios::binary) << "TCP 10.0.0.1\r\n\r\n80 *\r\n";
   std::ifstream input = open_input(path.c_str());
   std::array<std::string, PACKET_FIELD_COUNT> table;

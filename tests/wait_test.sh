@@ -1,23 +1,18 @@
 #!/usr/bin/env bash
 # Checks that packet-filter shows its whole report, then waits for one character on standard
 # input, and exits 0 once it gets it.
-#   wait_test.sh PROGRAM CASE_DIR EXPECTED
+#   wait_test.sh [--wine PREFIX] PROGRAM CASE_DIR EXPECTED   (see harness.sh)
 set -euo pipefail
-program=$1 case_dir=$2 expected=$3
+source "$(dirname "$0")/harness.sh"
 
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cp "$case_dir/kivconfg.txt" "$work/c:\\kivconfg.txt"
-cp "$case_dir/kivinput.txt" "$work/c:\\kivinput.txt"
 mkfifo "$work/keys"
-
-(cd "$work" && exec "$program" < keys > .stdout) &
+(cd "$work" && exec "${run[@]}" < keys > .stdout) &
 pid=$!
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 exec 3> "$work/keys"  # holds standard input open; opening blocks until the program has it
 
-# Wait (at most about 30 s) until the whole report is out.
-for _ in $(seq 300); do
+# Wait (at most about 60 s) until the whole report is out.
+for _ in $(seq 600); do
   cmp -s "$expected" "$work/.stdout" && break
   sleep 0.1
 done
@@ -29,5 +24,4 @@ kill -0 "$pid" 2>/dev/null || { echo "program ended before it was sent a charact
 printf 'x' >&3
 status=0
 wait "$pid" || status=$?
-pid=
 [ "$status" -eq 0 ] || { echo "exit status $status, expected 0"; exit 1; }
