@@ -28,18 +28,29 @@ std::ifstream open_input(const char* path) {
   return std::ifstream(path);
 }
 
-void read_token(std::istream& input, std::string& field) {
-  field.clear();
-  if (!input) return;
-  std::streambuf& buffer = *input.rdbuf();
+namespace {
+
+// Appends the next token of buffer to field; false when the input ends before one starts.
+bool scan_token(std::streambuf& buffer, std::string& field) {
   traits::int_type c = buffer.sgetc();
   while (!is_end(c) && is_white(c)) c = buffer.snextc();
-  if (is_end(c)) {
-    input.setstate(std::ios::eofbit | std::ios::failbit);
-    return;
-  }
+  if (is_end(c)) return false;
   do {
     field.push_back(traits::to_char_type(c));
     c = buffer.snextc();
   } while (!is_end(c) && !is_white(c));
+  return true;
+}
+
+}  // namespace
+
+void read_token(std::istream& input, std::string& field) {
+  field.clear();
+  if (!input) return;
+  try {
+    if (!scan_token(*input.rdbuf(), field)) input.setstate(std::ios::eofbit | std::ios::failbit);
+  } catch (const std::ios_base::failure&) {
+    // A read error (a directory, a failing disk) ends the file where it happens.
+    input.setstate(std::ios::badbit);
+  }
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,19 +18,23 @@ namespace {
 using namespace std::string_literals;
 
 template <std::size_t N>
-std::array<std::string, N> load(const std::string& text, std::size_t count = N) {
-  std::istringstream input(text);
+std::array<std::string, N> load(std::istream& input) {
   std::array<std::string, N> table;
-  load_fields(input, table, count);
+  load_fields(input, table, N);
   return table;
+}
+
+template <std::size_t N>
+std::array<std::string, N> load(const std::string& text) {
+  std::istringstream input(text);
+  return load<N>(input);
 }
 
 template <std::size_t N>
 std::vector<std::string> filled(const std::array<std::string, N>& table) {
   std::vector<std::string> fields;
-  for (const std::string& field : table) {
-    if (!field.empty()) fields.push_back(field);
-  }
+  std::copy_if(table.begin(), table.end(), std::back_inserter(fields),
+               [](const std::string& field) { return !field.empty(); });
   return fields;
 }
 
@@ -96,6 +104,37 @@ TEST(LoadFields, TokenHasNoLengthLimit) {
   EXPECT_EQ(load<RULE_FIELD_COUNT>(" " + token + "\nnext")[0], token);
 }
 
+// A stream buffer that hands out its text and then fails the way a file stream does on a read
+// error: by throwing.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(LoadFields, ReadErrorEndsTheInput) {
+  const struct {
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {}},
+      {"a b ", {"a", "b"}},
+      {"a bc", {"a", "bc"}},
+  };
+  for (const auto& c : cases) {
+    FailingBuffer buffer(c.text);
+    std::istream input(&buffer);
+    EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(input)), c.expected) << c.text;
+  }
+}
+
 TEST(OpenInput, MissingFileReadsAsEmpty) {
   std::ifstream input = open_input("no such directory/c:\\kivconfg.txt");
   std::array<std::string, RULE_FIELD_COUNT> table;
@@ -111,7 +150,8 @@ TEST(OpenInput, ReadsAFileByItsPath) {
   std::array<std::string, PACKET_FIELD_COUNT> table;
   load_fields(input, table, table.size());
   EXPECT_EQ(filled(table), (std::vector<std::string>{"TCP", "10.0.0.1", "80", "*"}));
-  std::remove(path.c_str());
+  input.close();  // Windows removes no open file
+  EXPECT_EQ(std::remove(path.c_str()), 0);
 }
 
 TEST(FieldText, EndsAtTheFirstNul) {
