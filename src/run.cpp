@@ -4,6 +4,7 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -14,18 +15,34 @@
 namespace {
 
 // Writes text, an underline of "=" as long as it, and a blank line.
-void print_heading(std::string_view text) {
-  std::cout << text << '\n' << std::string(text.size(), '=') << "\n\n";
+void print_heading(std::ostream& out, std::string_view text) {
+  out << text << '\n' << std::string(text.size(), '=') << "\n\n";
 }
 
-// Writes each field that has text, or every field when keep_empty is set, on a tab-led line.
+// Writes each field on a line of its own, led by a tab (skipping empty ones unless keep_empty is
+// set), then two blank lines.
 template <std::size_t N>
-void print_fields(const std::array<std::string, N>& table, bool keep_empty) {
+void print_fields(std::ostream& out, const std::array<std::string, N>& table, bool keep_empty) {
   for (const std::string& field : table) {
     const std::string_view text = field_text(field);
-    if (keep_empty || !text.empty()) std::cout << '\t' << text << '\n';
+    if (keep_empty || !text.empty()) out << '\t' << text << '\n';
   }
-  std::cout << "\n\n";
+  out << "\n\n";
+}
+
+void print_config_section(std::ostream& out) {
+  print_heading(out, "Reading CONFIGURATION FILE c:\\kivconfg.txt");
+  print_fields(out, rule_fields, true);
+}
+
+void print_input_section(std::ostream& out) {
+  print_heading(out, "Reading INPUT FILE c:\\kivinput.txt");
+  print_fields(out, packet_fields, false);
+}
+
+void print_blocked_section(std::ostream& out) {
+  print_heading(out, "FILTERED packets that are blocked by the router per the configuration file");
+  list_blocked_packets(out);
 }
 
 // Flushes the report, then reads and discards one character; end of input ends the wait too.
@@ -38,24 +55,21 @@ void wait_for_key() {
 
 int main() {
 #ifdef SIGPIPE
-  // A reader that goes away must not end the run; the write just fails and is dropped.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A reader that goes away must not end the run: the write fails and the rest is dropped.
+  static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 #endif
   std::ios::sync_with_stdio(false);
 
+  // Both inputs stay open until the program ends, after the wait.
   std::ifstream config_input = open_input(CONFIG_PATH);
   load_fields(config_input, rule_fields, RULE_FIELD_COUNT);
-  print_heading("Reading CONFIGURATION FILE c:\\kivconfg.txt");
-  print_fields(rule_fields, true);
+  print_config_section(std::cout);
 
   std::ifstream packet_input = open_input(INPUT_PATH);
   load_fields(packet_input, packet_fields, PACKET_FIELD_COUNT);
-  print_heading("Reading INPUT FILE c:\\kivinput.txt");
-  print_fields(packet_fields, false);
+  print_input_section(std::cout);
 
-  print_heading("FILTERED packets that are blocked by the router per the configuration file");
-  list_blocked_packets();
-
+  print_blocked_section(std::cout);
   wait_for_key();
   return 0;
 }

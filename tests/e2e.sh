@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs packet-filter once on a case and checks the whole report.
-#   e2e.sh [--wine PREFIX] PROGRAM CASE_DIR EXPECTED
+#   e2e.sh [--wine PREFIX | --valgrind] PROGRAM CASE_DIR EXPECTED
 # CASE_DIR may hold kivconfg.txt, kivinput.txt (see harness.sh), stdin (fed to the program; a
 # single newline when absent) and args (one argument a line). Passes when the exit status is 0,
 # nothing is written to standard error and standard output equals EXPECTED byte for byte.

@@ -1,14 +1,16 @@
 # Shared by the end-to-end scripts, which source it with their arguments:
-#   [--wine PREFIX] PROGRAM CASE_DIR EXPECTED
+#   [--wine PREFIX | --valgrind] PROGRAM CASE_DIR EXPECTED
 # It makes a scratch working directory $work (removed on exit), puts the case's kivconfg.txt and
 # kivinput.txt where the program opens them (and removes any left from an earlier run), and sets
 #   run       the command that starts the program
 #   expected  the report the program must print
 # Natively the files are c:\kivconfg.txt and c:\kivinput.txt in $work. With --wine, PROGRAM is the
 # Windows build, run under Wine in PREFIX (see wine.sh): the files go to the root of its drive C,
-# and every line of the expected report ends in CR LF, as Windows text mode writes it.
-wine_prefix=
+# and every line of the expected report ends in CR LF, as Windows text mode writes it. With
+# --valgrind, the program runs under valgrind, and any memory error or leak fails the run.
+wine_prefix= valgrind=
 if [ "$1" = --wine ]; then wine_prefix=$2; shift 2; fi
+if [ "$1" = --valgrind ]; then valgrind=1; shift; fi
 program=$1 case_dir=$2 expected=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -22,6 +24,7 @@ if [ -n "$wine_prefix" ]; then
 else
   file_prefix=$work/c:\\
   run=("$program")
+  if [ -n "$valgrind" ]; then run=(valgrind -q --error-exitcode=99 --leak-check=full "${run[@]}"); fi
 fi
 for name in kivconfg.txt kivinput.txt; do
   rm -f "$file_prefix$name"

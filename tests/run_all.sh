@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test of packet-filter, one build tree per configuration under build/.
 # A configuration whose tools are not installed is skipped with a note, except under CI
-# (CI=true), where every one must run.
+# (CI=true), where every one must run. FUZZ_SECONDS (default 60) bounds each fuzz target's run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,8 +21,27 @@ available() {
   done
 }
 
-echo "== Linux build: unit and end-to-end tests"
+echo "== Linux build: unit, end-to-end and fault tests"
 cmake --workflow --preset test
+
+echo "== Linux build under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --workflow --preset sanitize
+
+if available "the valgrind run" valgrind valgrind; then
+  echo "== End-to-end tests under valgrind"
+  cmake --workflow --preset valgrind
+fi
+
+if available "fuzzing" "clang libclang-rt-14-dev" clang++; then
+  echo "== Fuzz targets: seeds, then ${FUZZ_SECONDS:-60} s each"
+  cmake --workflow --preset fuzz
+  bash fuzz/run.sh "${FUZZ_SECONDS:-60}" build/fuzz
+
+  if available "static analysis" "clang-format clang-tidy cppcheck" clang-format clang-tidy cppcheck; then
+    echo "== Static analysis"
+    bash tests/lint.sh build/test build/fuzz
+  fi
+fi
 
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
     i686-w64-mingw32-g++-posix wine wineserver; then

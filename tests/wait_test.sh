@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that packet-filter shows its whole report, then waits for one character on standard
 # input, and exits 0 once it gets it.
-#   wait_test.sh [--wine PREFIX] PROGRAM CASE_DIR EXPECTED   (see harness.sh)
+#   wait_test.sh [--wine PREFIX | --valgrind] PROGRAM CASE_DIR EXPECTED   (see harness.sh)
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 

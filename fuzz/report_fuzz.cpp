@@ -1,0 +1,67 @@
+// Runs arbitrary configuration and packet bytes through loading, the three report sections and
+// the listing, into a string, and checks the report's frame: its three headings, and a
+// listing of at most 34 lines of six tab-led fields each.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+// The report's sections, without the program's entry point.
+#define main packet_filter_main
+#include "run.cpp"  // NOLINT(bugprone-suspicious-include): its sections are what is fuzzed
+#undef main
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A heading as the report writes it: the text, its underline and a blank line.
+std::string heading(const std::string& text) {
+  return text + "\n" + std::string(text.size(), '=') + "\n\n";
+}
+
+void check_listing(const std::string& report) {
+  const std::string blocked =
+      heading("FILTERED packets that are blocked by the router per the configuration file");
+  const std::size_t at = report.find(blocked);
+  check(at != std::string::npos);
+  std::istringstream listing(report.substr(at + blocked.size()));
+  std::size_t lines = 0;
+  for (std::string line; std::getline(listing, line); ++lines) {
+    check(!line.empty() && line[0] == '\t');
+    check(static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) ==
+          FIELDS_PER_RECORD);
+  }
+  check(lines <= (PACKET_FIELD_COUNT + FIELDS_PER_RECORD - 1) / FIELDS_PER_RECORD);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider provider(data, size);
+  std::istringstream config_input(provider.ConsumeRandomLengthString());
+  std::istringstream packet_input(provider.ConsumeRemainingBytesAsString());
+  rule_fields.fill("");
+  packet_fields.fill("");
+
+  std::ostringstream out;
+  load_fields(config_input, rule_fields, RULE_FIELD_COUNT);
+  print_config_section(out);
+  load_fields(packet_input, packet_fields, PACKET_FIELD_COUNT);
+  print_input_section(out);
+  print_blocked_section(out);
+
+  const std::string report = out.str();
+  check(report.rfind(heading("Reading CONFIGURATION FILE c:\\kivconfg.txt"), 0) == 0);
+  check(report.find("\n\n\n" + heading("Reading INPUT FILE c:\\kivinput.txt")) !=
+        std::string::npos);
+  check_listing(report);
+  return 0;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Static analysis: clang-format, clang-tidy (with .clang-tidy) and cppcheck over every source
+# file. Needs a configured build tree with compile_commands.json for the program and tests
+# (the "test" preset writes one) and one for the fuzz targets (the "fuzz" preset).
+#   tests/lint.sh [TEST_BUILD_DIR [FUZZ_BUILD_DIR]]      (defaults: build/test, build/fuzz)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+test_build=${1:-build/test} fuzz_build=${2:-build/fuzz}
+
+sources=(src/*.h src/*.cpp tests/*.cpp fuzz/*.cpp)
+echo "clang-format: ${#sources[@]} files"
+clang-format --dry-run -Werror "${sources[@]}"
+
+echo "clang-tidy"
+clang-tidy --quiet -p "$test_build" src/*.cpp tests/*.cpp
+clang-tidy --quiet -p "$fuzz_build" fuzz/*.cpp
+
+echo "cppcheck"
+cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
+  --library=googletest --inline-suppr --error-exitcode=1 --quiet -I src src tests fuzz
