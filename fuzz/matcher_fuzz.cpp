@@ -1,6 +1,7 @@
-// Compares field_agrees on arbitrary pairs of fields with a second, independent formulation: cut
-// the rule field at its first NUL and its first "*", the packet field at its first NUL; the
-// fields agree when one is a prefix of the other.
+// Compares field_agrees on arbitrary pairs of fields with a second, independent formulation of
+// the comparison: visit the character positions in turn; the fields agree at the first position
+// where the rule field has ended (at its end or a NUL) or holds "*", or the packet field has ended
+// (at its end or a NUL); they disagree at the first position where the characters differ.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,12 +14,15 @@
 
 namespace {
 
-std::string cut(const std::string& field, char at) {
-  return field.substr(0, field.find(at));
+bool ended(const std::string& field, std::size_t i) {
+  return i >= field.size() || field[i] == '\0';
 }
 
-bool one_is_prefix(const std::string& a, const std::string& b) {
-  return a.size() <= b.size() ? b.compare(0, a.size(), a) == 0 : a.compare(0, b.size(), b) == 0;
+bool agrees_step_by_step(const std::string& rule, const std::string& packet) {
+  for (std::size_t i = 0;; ++i) {
+    if (ended(rule, i) || rule[i] == '*' || ended(packet, i)) return true;
+    if (rule[i] != packet[i]) return false;
+  }
 }
 
 }  // namespace
@@ -27,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider provider(data, size);
   const std::string rule = provider.ConsumeRandomLengthString();
   const std::string packet = provider.ConsumeRemainingBytesAsString();
-  const bool expected = one_is_prefix(cut(cut(rule, '\0'), '*'), cut(packet, '\0'));
-  if (field_agrees(rule, packet) != expected) std::abort();
+  if (field_agrees(rule, packet) != agrees_step_by_step(rule, packet)) std::abort();
   return 0;
 }

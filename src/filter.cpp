@@ -1,5 +1,7 @@
 #include "filter.h"
 
+#include <algorithm>
+
 #include "tables.h"
 
 namespace {
@@ -12,13 +14,13 @@ std::string_view packet_field(std::size_t pos) {
 }  // namespace
 
 bool field_agrees(std::string_view rule_field, std::string_view packet_field) {
-  const std::string_view rule = field_text(rule_field);
-  const std::string_view packet = field_text(packet_field);
-  for (std::size_t i = 0; i < rule.size() && i < packet.size(); ++i) {
-    if (rule[i] == '*') return true;
-    if (rule[i] != packet[i]) return false;
-  }
-  return true;
+  // Only the characters that both fields have can decide, so no search goes further.
+  const std::size_t both = std::min(rule_field.size(), packet_field.size());
+  std::string_view rule = field_text(rule_field.substr(0, both));
+  rule = rule.substr(0, rule.find('*'));
+  const std::string_view packet = field_text(packet_field.substr(0, both));
+  const std::size_t common = std::min(rule.size(), packet.size());
+  return rule.substr(0, common) == packet.substr(0, common);
 }
 
 bool rule_matches(std::size_t r, std::size_t p) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -58,14 +58,17 @@ int main() {
   // A reader that goes away must not end the run: the write fails and the rest is dropped.
   static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 #endif
-  std::ios::sync_with_stdio(false);
+  // The report goes out through one large buffer, in few writes; longer fields are written
+  // straight through. Standard output uses it until the program has ended, hence static.
+  static std::array<char, 1 << 16> report_buffer;
+  static_cast<void>(std::setvbuf(stdout, report_buffer.data(), _IOFBF, report_buffer.size()));
 
   // Both inputs stay open until the program ends, after the wait.
-  std::ifstream config_input = open_input(CONFIG_PATH);
+  input_file config_input = open_input(CONFIG_PATH);
   load_fields(config_input, rule_fields, RULE_FIELD_COUNT);
   print_config_section(std::cout);
 
-  std::ifstream packet_input = open_input(INPUT_PATH);
+  input_file packet_input = open_input(INPUT_PATH);
   load_fields(packet_input, packet_fields, PACKET_FIELD_COUNT);
   print_input_section(std::cout);
 

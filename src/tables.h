@@ -22,9 +22,25 @@ extern std::array<std::string, PACKET_FIELD_COUNT> packet_fields;
 // The text of a field: its characters before the first NUL, or all of them if it holds none.
 std::string_view field_text(std::string_view field);
 
+// A file open for reading as text, through a read buffer larger than a file stream's own.
+class input_file : public std::istream {
+ public:
+  // Opens path; a file that cannot be opened gives a stream on which every read fails.
+  explicit input_file(const char* path);
+  input_file(const input_file&) = delete;
+  input_file& operator=(const input_file&) = delete;
+  input_file(input_file&&) = delete;
+  input_file& operator=(input_file&&) = delete;
+  ~input_file() override = default;
+
+ private:
+  std::array<char, 1 << 16> buffer_;  // left uninitialised: the file fills what it uses
+  std::filebuf file_;
+};
+
 // Opens path for reading as text. A file that cannot be opened gives a stream on which every
 // read fails; nothing is reported.
-std::ifstream open_input(const char* path);
+input_file open_input(const char* path);
 
 // Reads the next whitespace-separated token of input into field. Leaves field empty once input
 // is exhausted, failed or was never open.

@@ -135,8 +135,36 @@ TEST(LoadFields, ReadErrorEndsTheInput) {
   }
 }
 
+// A stream buffer that reads nothing ahead: it hands out its text one character per call.
+class OneAtATimeBuffer : public std::streambuf {
+ public:
+  explicit OneAtATimeBuffer(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    return next_ < text_.size() ? traits_type::to_int_type(text_[next_]) : traits_type::eof();
+  }
+  int_type uflow() override {
+    const int_type c = underflow();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) ++next_;
+    return c;
+  }
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
+};
+
+TEST(LoadFields, ReadsFromABufferThatReadsNothingAhead) {
+  const std::string text = " \r\nab\tc\0d \xff\n\n"s;
+  OneAtATimeBuffer buffer(text);
+  std::istream input(&buffer);
+  EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(input)),
+            (std::vector<std::string>{"ab", "c\0d"s, "\xff"}));
+}
+
 TEST(OpenInput, MissingFileReadsAsEmpty) {
-  std::ifstream input = open_input("no such directory/c:\\kivconfg.txt");
+  input_file input = open_input("no such directory/c:\\kivconfg.txt");
   std::array<std::string, RULE_FIELD_COUNT> table;
   table.fill("stale");
   load_fields(input, table, table.size());
@@ -146,11 +174,12 @@ TEST(OpenInput, MissingFileReadsAsEmpty) {
 TEST(OpenInput, ReadsAFileByItsPath) {
   const std::string path = testing::TempDir() + "packet_filter_input.txt";
   std::ofstream(path, std::ios::binary) << "TCP 10.0.0.1\r\n\r\n80 *\r\n";
-  std::ifstream input = open_input(path.c_str());
-  std::array<std::string, PACKET_FIELD_COUNT> table;
-  load_fields(input, table, table.size());
-  EXPECT_EQ(filled(table), (std::vector<std::string>{"TCP", "10.0.0.1", "80", "*"}));
-  input.close();  // Windows removes no open file
+  {
+    input_file input = open_input(path.c_str());
+    std::array<std::string, PACKET_FIELD_COUNT> table;
+    load_fields(input, table, table.size());
+    EXPECT_EQ(filled(table), (std::vector<std::string>{"TCP", "10.0.0.1", "80", "*"}));
+  }  // closed here: Windows removes no open file
   EXPECT_EQ(std::remove(path.c_str()), 0);
 }
 
