@@ -43,6 +43,11 @@ if available "fuzzing" "clang libclang-rt-14-dev" clang++; then
   fi
 fi
 
+if available "the benchmark" "hyperfine valgrind time libbenchmark-dev" hyperfine valgrind /usr/bin/time; then
+  echo "== Benchmark, quick mode (figures only, nothing asserted)"
+  bash bench/run --quick
+fi
+
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
     i686-w64-mingw32-g++-posix wine wineserver; then
   echo "== 32-bit Windows build under Wine: unit and end-to-end tests"
