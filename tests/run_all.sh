@@ -24,6 +24,10 @@ available() {
 echo "== Linux build: unit, end-to-end and fault tests"
 cmake --workflow --preset test
 
+echo "== Debian package: build, unpack, run the installed program"
+cmake --workflow --preset package
+bash tests/package_test.sh deb build/package/packet-filter_*_amd64.deb
+
 echo "== Linux build under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset sanitize
 
@@ -50,6 +54,7 @@ fi
 
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
     i686-w64-mingw32-g++-posix wine wineserver; then
-  echo "== 32-bit Windows build under Wine: unit and end-to-end tests"
+  echo "== 32-bit Windows build under Wine: unit and end-to-end tests, then the .zip"
   cmake --workflow --preset windows-x86
+  bash tests/package_test.sh zip build/windows-x86/packet-filter-*-win32.zip
 fi

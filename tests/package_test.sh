@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Checks the packages that `cmake --workflow --preset package` and `--preset windows-x86` make.
+#   package_test.sh deb PACKAGE.deb    unpack the Debian package into a scratch root, check its
+#                                      files and manual page, and run the installed program on
+#                                      the installed examples
+#   package_test.sh zip PACKAGE.zip    list the Windows .zip and check what it holds
+set -euo pipefail
+kind=$1 package=$2
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case "$kind" in
+  deb)
+    dpkg-deb --info "$package"
+    dpkg-deb --contents "$package"
+    dpkg -x "$package" "$work/root"
+    docs=$work/root/usr/share/doc/packet-filter
+    for file in usr/bin/packet-filter usr/share/man/man1/packet-filter.1 \
+        usr/share/doc/packet-filter/README.md; do
+      [ -f "$work/root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
+    done
+    warnings=$(man --warnings -l "$work/root/usr/share/man/man1/packet-filter.1" 2>&1 > /dev/null)
+    [ -z "$warnings" ] || { echo "man warns about the page:"; echo "$warnings"; exit 1; }
+    mkdir "$work/run"
+    cp "$docs/examples/kivconfg.txt" "$work/run/c:\\kivconfg.txt"
+    cp "$docs/examples/kivinput.txt" "$work/run/c:\\kivinput.txt"
+    (cd "$work/run" && "$work/root/usr/bin/packet-filter" < /dev/null > report)
+    cmp "$work/run/report" "$source_dir/examples/report.txt"
+    echo "the installed program prints the example report"
+    ;;
+  zip)
+    cmake -E tar tvf "$package" | tee "$work/list"
+    for file in packet-filter.exe README.md examples/kivconfg.txt examples/kivinput.txt \
+        examples/report.txt; do
+      grep -q "/$file\$" "$work/list" || { echo "missing from the zip: $file"; exit 1; }
+    done
+    ;;
+  *)
+    echo "usage: package_test.sh deb|zip PACKAGE"
+    exit 2
+    ;;
+esac
