@@ -4,6 +4,11 @@
 # (CI=true), where every one must run. FUZZ_SECONDS (default 60) bounds each fuzz target's run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# workflow PRESET: runs a CMake workflow, keeping its output for the closing count.
+workflow() { cmake --workflow --preset "$1" 2>&1 | tee -a "$log"; }
 
 # available "WHAT" "PACKAGES" TOOL...: whether every TOOL is on PATH.
 available() {
@@ -22,23 +27,23 @@ available() {
 }
 
 echo "== Linux build: unit, end-to-end and fault tests"
-cmake --workflow --preset test
+workflow test
 
 echo "== Debian package: build, unpack, run the installed program"
-cmake --workflow --preset package
+workflow package
 bash tests/package_test.sh deb build/package/packet-filter_*_amd64.deb
 
 echo "== Linux build under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --workflow --preset sanitize
+workflow sanitize
 
 if available "the valgrind run" valgrind valgrind; then
   echo "== End-to-end tests under valgrind"
-  cmake --workflow --preset valgrind
+  workflow valgrind
 fi
 
 if available "fuzzing" "clang libclang-rt-14-dev" clang++; then
   echo "== Fuzz targets: seeds, then ${FUZZ_SECONDS:-60} s each"
-  cmake --workflow --preset fuzz
+  workflow fuzz
   bash fuzz/run.sh "${FUZZ_SECONDS:-60}" build/fuzz
 
   if available "static analysis" "clang-format clang-tidy cppcheck" clang-format clang-tidy cppcheck; then
@@ -55,6 +60,10 @@ fi
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
     i686-w64-mingw32-g++-posix wine wineserver; then
   echo "== 32-bit Windows build under Wine: unit and end-to-end tests, then the .zip"
-  cmake --workflow --preset windows-x86
+  workflow windows-x86
   bash tests/package_test.sh zip build/windows-x86/packet-filter-*-win32.zip
 fi
+
+# One closing line for the whole run: the tests that CTest ran, in every configuration.
+passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log" | awk '{ s += $1 } END { print s + 0 }')
+echo "tests: $passed passed, 0 failed"
