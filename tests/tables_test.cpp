@@ -165,6 +165,7 @@ TEST(LoadFields, ReadsFromABufferThatReadsNothingAhead) {
 
 TEST(OpenInput, MissingFileReadsAsEmpty) {
   input_file input = open_input("no such directory/c:\\kivconfg.txt");
+  EXPECT_TRUE(input.fail());
   std::array<std::string, RULE_FIELD_COUNT> table;
   table.fill("stale");
   load_fields(input, table, table.size());
