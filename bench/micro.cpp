@@ -23,7 +23,8 @@ std::string packet_text() {
 void BM_load_fields(benchmark::State& state) {
   const std::string text = packet_text();
   for (auto _ : state) {
-    std::istringstream input(text);
+    std::stringbuf source(text);
+    token_input input(&source);
     load_fields(input, packet_fields, PACKET_FIELD_COUNT);
     benchmark::DoNotOptimize(packet_fields);
   }

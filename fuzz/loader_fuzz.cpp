@@ -1,6 +1,7 @@
-// Loads arbitrary bytes into a rule-sized and a packet-sized table and checks what every load
-// must give, whatever the input: the filled fields form an unbroken run from position 0, none
-// holds white space, and joined they are the input's first tokens with the white space removed.
+// Loads arbitrary bytes into a rule-sized and a packet-sized table and checks every field against
+// a plain model of the file format: field n holds the text of token n (what comes before its
+// first NUL), and the fields after the last token are empty. So no field ever holds white space
+// or a NUL.
 
 #include <array>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tables.h"
 
@@ -22,37 +24,36 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The number of tokens in text and the text with all its white space removed.
-std::size_t count_tokens(std::string_view text, std::string& joined) {
-  std::size_t tokens = 0;
+// The text of every token, one character at a time.
+std::vector<std::string> token_texts(std::string_view text) {
+  std::vector<std::string> texts;
   bool in_token = false;
+  bool past_nul = false;
   for (const char c : text) {
-    if (!is_white(c)) {
-      joined.push_back(c);
-      if (!in_token) ++tokens;
+    if (is_white(c)) {
+      in_token = false;
+      continue;
     }
-    in_token = !is_white(c);
+    if (!in_token) {
+      texts.emplace_back();
+      in_token = true;
+      past_nul = false;
+    }
+    if (c == '\0') past_nul = true;
+    if (!past_nul) texts.back().push_back(c);
   }
-  return tokens;
+  return texts;
 }
 
 template <std::size_t N>
 void check_load(std::string_view text) {
-  std::istringstream input{std::string(text)};
+  std::stringbuf source{std::string(text)};
+  token_input input(&source);
   std::array<std::string, N> table;
   load_fields(input, table, N);
 
-  std::string all;
-  const std::size_t tokens = count_tokens(text, all);
-  const std::size_t filled = tokens < N ? tokens : N;
-  std::string joined;
-  for (std::size_t n = 0; n < N; ++n) {
-    check(table[n].empty() == (n >= filled));
-    for (const char c : table[n]) check(!is_white(c));
-    joined += table[n];
-  }
-  check(all.compare(0, joined.size(), joined) == 0);
-  if (tokens <= N) check(joined == all);
+  const std::vector<std::string> texts = token_texts(text);
+  for (std::size_t n = 0; n < N; ++n) check(table[n] == (n < texts.size() ? texts[n] : ""));
 }
 
 }  // namespace

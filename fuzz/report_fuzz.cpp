@@ -46,8 +46,10 @@ void check_listing(const std::string& report) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
-  std::istringstream config_input(provider.ConsumeRandomLengthString());
-  std::istringstream packet_input(provider.ConsumeRemainingBytesAsString());
+  std::stringbuf config_text(provider.ConsumeRandomLengthString());
+  std::stringbuf packet_text(provider.ConsumeRemainingBytesAsString());
+  token_input config_input(&config_text);
+  token_input packet_input(&packet_text);
   rule_fields.fill("");
   packet_fields.fill("");
 

@@ -1,6 +1,7 @@
 // packet-filter: reads three blocking rules and a list of packets from two fixed files, prints
 // both back and lists every packet that a rule blocks.
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstddef>
@@ -14,9 +15,16 @@
 
 namespace {
 
-// Writes text, an underline of "=" as long as it, and a blank line.
+// Writes text, an underline of "=" as long as it, and a blank line. It allocates nothing, so it
+// works however much memory the fields have taken.
 void print_heading(std::ostream& out, std::string_view text) {
-  out << text << '\n' << std::string(text.size(), '=') << "\n\n";
+  std::array<char, 80> rule;
+  rule.fill('=');
+  out << text << '\n';
+  for (std::size_t done = 0; done < text.size(); done += rule.size()) {
+    out.write(rule.data(), static_cast<std::streamsize>(std::min(rule.size(), text.size() - done)));
+  }
+  out << "\n\n";
 }
 
 // Writes each field on a line of its own, led by a tab (skipping empty ones unless keep_empty is
@@ -64,11 +72,11 @@ int main() {
   static_cast<void>(std::setvbuf(stdout, report_buffer.data(), _IOFBF, report_buffer.size()));
 
   // Both inputs stay open until the program ends, after the wait.
-  input_file config_input = open_input(CONFIG_PATH);
+  token_input config_input = open_input(CONFIG_PATH);
   load_fields(config_input, rule_fields, RULE_FIELD_COUNT);
   print_config_section(std::cout);
 
-  input_file packet_input = open_input(INPUT_PATH);
+  token_input packet_input = open_input(INPUT_PATH);
   load_fields(packet_input, packet_fields, PACKET_FIELD_COUNT);
   print_input_section(std::cout);
 

@@ -1,10 +1,11 @@
 #include "tables.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstddef>
+#include <cstdint>
 #include <exception>
-#include <streambuf>
+#include <ios>
+#include <limits>
+#include <new>
 #include <string_view>
 
 std::array<std::string, RULE_FIELD_COUNT> rule_fields;
@@ -12,89 +13,43 @@ std::array<std::string, PACKET_FIELD_COUNT> packet_fields;
 
 namespace {
 
-using traits = std::char_traits<char>;
-
 // The six white-space characters, whatever the locale says: space, and tab to carriage return
-// (9 to 13). Two comparisons, so that any_white can check many characters at once.
+// (9 to 13). Two comparisons, so that a block of characters can be checked at once.
 bool is_white(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u == ' ' || static_cast<unsigned char>(u - '\t') <= '\r' - '\t';
 }
 
+// Whether c ends what a field keeps of a token: white space ends the token, a NUL its text.
+bool ends_text(char c) {
+  return c == '\0' || is_white(c);
+}
+
 constexpr std::size_t BLOCK = 32;
 
-// Whether any of the BLOCK characters at p is white space; the compiler checks them all at once
+// Whether any of the BLOCK characters at p meets the test; the compiler checks them all at once
 // with vector instructions.
-bool any_white(const char* p) {
+template <bool (*test)(char)>
+bool any_in_block(const char* p) {
   unsigned char any = 0;
-  for (std::size_t i = 0; i < BLOCK; ++i) any |= static_cast<unsigned char>(is_white(p[i]));
+  for (std::size_t i = 0; i < BLOCK; ++i) any |= static_cast<unsigned char>(test(p[i]));
   return any != 0;
 }
 
-// The length of the leading run of characters that are white space (if white) or are not.
-std::size_t run_length(std::string_view run, bool white) {
+// The length of the leading run of characters of s that do not meet the test.
+template <bool (*test)(char)>
+std::size_t length_before(std::string_view s) {
   std::size_t n = 0;
-  if (!white) {
-    while (run.size() - n >= BLOCK && !any_white(run.data() + n)) n += BLOCK;
-  }
-  while (n < run.size() && is_white(run[n]) == white) ++n;
+  while (s.size() - n >= BLOCK && !any_in_block<test>(s.data() + n)) n += BLOCK;
+  while (n < s.size() && !test(s[n])) ++n;
   return n;
 }
 
-// Reads a stream buffer's characters in place, a buffered run at a time, rather than one call
-// per character.
-class get_area : public std::streambuf {
- public:
-  // The characters that buffer has read ahead and not handed out, refilling it first when none
-  // are left. Empty at the end of the input, and for a buffer that does not read ahead.
-  static std::string_view unread(std::streambuf& buffer) {
-    if (traits::eq_int_type(buffer.sgetc(), traits::eof())) return {};
-    const char* next = (buffer.*&get_area::gptr)();
-    const std::ptrdiff_t size = (buffer.*&get_area::egptr)() - next;
-    return {next, static_cast<std::size_t>(std::min<std::ptrdiff_t>(size, INT_MAX))};
-  }
-
-  // Hands out the first n characters of unread(buffer), which holds at most INT_MAX.
-  static void consume(std::streambuf& buffer, std::size_t n) {
-    (buffer.*&get_area::gbump)(static_cast<int>(n));
-  }
-};
-
-// A token that runs on past what the buffer has read ahead makes room in its field for all the
-// input has left (for a file, up to its end), so that a long token is copied into place once
-// rather than through a chain of doublings, which would touch three times its size in memory.
-// Where that much memory cannot be had, the field grows as usual; room left over is given back
-// when the token ends.
-void make_room(std::streambuf& buffer, std::string& field) {
-  const std::streamsize left = buffer.in_avail();
-  if (left <= 0) return;
-  try {
-    field.reserve(field.size() + static_cast<std::size_t>(left));
-  } catch (const std::exception&) {  // std::bad_alloc, std::length_error
-  }
-}
-
-// Reads past the characters that are white space (if white) or are not (if not), appending
-// them to field when it is given, and leaves the first other character unread. False when the
-// input ends first.
-bool read_while(std::streambuf& buffer, bool white, std::string* field) {
-  for (;;) {
-    const std::string_view run = get_area::unread(buffer);
-    if (run.empty()) {
-      // The end of the input, or a buffer that hands out one character at a time.
-      const traits::int_type c = buffer.sgetc();
-      if (traits::eq_int_type(c, traits::eof())) return false;
-      if (is_white(traits::to_char_type(c)) != white) return true;
-      if (field != nullptr) field->push_back(traits::to_char_type(c));
-      buffer.sbumpc();
-      continue;
-    }
-    const std::size_t n = run_length(run, white);
-    if (field != nullptr) field->append(run.data(), n);
-    get_area::consume(buffer, n);
-    if (n < run.size()) return true;
-    if (field != nullptr) make_room(buffer, *field);
-  }
+// The length of the leading run of white space of s.
+std::size_t white_length(std::string_view s) {
+  std::size_t n = 0;
+  while (n < s.size() && is_white(s[n])) ++n;
+  return n;
 }
 
 }  // namespace
@@ -103,29 +58,94 @@ std::string_view field_text(std::string_view field) {
   return field.substr(0, field.find('\0'));
 }
 
-input_file::input_file(const char* path) : std::istream(nullptr) {
-  file_.pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  rdbuf(&file_);
-  if (file_.open(path, std::ios::in) == nullptr) setstate(std::ios::failbit);
-}
-
-input_file open_input(const char* path) {
-  return input_file(path);
-}
-
-void read_token(std::istream& input, std::string& field) {
-  field.clear();
-  if (!input) return;
+token_input::token_input(const char* path) {
+  file_.pubsetbuf(nullptr, 0);  // unbuffered: the file is read straight into buffer_
   try {
-    std::streambuf& buffer = *input.rdbuf();
-    if (!read_while(buffer, true, nullptr)) {
-      input.setstate(std::ios::eofbit | std::ios::failbit);
-      return;
-    }
-    read_while(buffer, false, &field);
-    if (field.capacity() > 2 * field.size() + 64) field.shrink_to_fit();
-  } catch (const std::ios_base::failure&) {
-    // A read error (a directory, a failing disk) ends the file where it happens.
-    input.setstate(std::ios::badbit);
+    source_ = file_.open(path, std::ios::in);
+  } catch (const std::bad_alloc&) {  // no memory left even to open it: as if it could not be
   }
+}
+
+token_input open_input(const char* path) {
+  return token_input(path);
+}
+
+// Reads at most size characters into to: those the source holds ready, if any, or else as many as
+// it gives. 0 at the end of the input; a read error counts as the end. Either is final.
+std::size_t token_input::read_some(char* to, std::size_t size) {
+  if (source_ == nullptr) return 0;
+  std::streamsize got = 0;
+  try {
+    const std::streamsize ready = source_->in_avail();
+    const auto most = static_cast<std::streamsize>(size);
+    got = source_->sgetn(to, ready > 0 ? std::min(ready, most) : most);
+  } catch (const std::ios_base::failure&) {  // a read error (a directory, a failing disk)
+  }
+  if (got <= 0) source_ = nullptr;
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+// Makes sure buffer_ holds unused characters, reading more once it is used up. False at the end.
+bool token_input::fill() {
+  if (next_ == end_) {
+    next_ = 0;
+    end_ = read_some(buffer_.data(), buffer_.size());
+  }
+  return next_ < end_;
+}
+
+// Reads past the characters that are white space (if white) or are not, and leaves the first
+// other one unread. False when the input ends first.
+bool token_input::skip_while(bool white) {
+  while (fill()) {
+    const std::string_view unread(buffer_.data() + next_, end_ - next_);
+    next_ += white ? white_length(unread) : length_before<is_white>(unread);
+    if (next_ < end_) return true;
+  }
+  return false;
+}
+
+// Appends the token's characters to field up to the first that ends its text, and leaves that
+// one unread.
+void token_input::read_text(std::string& field) {
+  do {
+    const std::string_view unread(buffer_.data() + next_, end_ - next_);
+    const std::size_t n = length_before<ends_text>(unread);
+    if (field.size() >= buffer_.size() && field.size() + n > field.capacity()) make_room(field);
+    field.append(unread.data(), n);
+    next_ += n;
+    if (next_ < end_) return;
+  } while (fill());
+}
+
+// A long token whose field is full makes room in it for all the input has left (for a file, up to
+// its end), so that it is copied into place once rather than through a chain of doublings, which
+// would touch three times its size in memory. Where that much memory cannot be had, the field
+// grows as usual; room left over is given back when the token ends.
+void token_input::make_room(std::string& field) {
+  try {
+    const std::streamsize ahead = source_ == nullptr ? 0 : source_->in_avail();
+    const std::uintmax_t left =
+        (end_ - next_) + static_cast<std::uintmax_t>(std::max<std::streamsize>(ahead, 0));
+    const std::uintmax_t most = field.max_size() - field.size();
+    field.reserve(field.size() + static_cast<std::size_t>(std::min(left, most)));
+  } catch (const std::exception&) {  // std::bad_alloc, std::length_error
+  }
+}
+
+void token_input::read_token(std::string& field) {
+  field.clear();
+  try {
+    if (skip_while(true)) {
+      read_text(field);
+      // A token that holds a NUL is read on to its end, but nothing after the NUL is kept.
+      if (fill() && buffer_[next_] == '\0') skip_while(false);
+    }
+  } catch (const std::exception&) {
+    // No memory left for the field (std::bad_alloc, std::length_error): it keeps what it holds,
+    // and the input ends here.
+    source_ = nullptr;
+    next_ = end_ = 0;
+  }
+  if (field.capacity() > 2 * field.size() + 64) field.shrink_to_fit();
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <fstream>
-#include <istream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -22,33 +22,45 @@ extern std::array<std::string, PACKET_FIELD_COUNT> packet_fields;
 // The text of a field: its characters before the first NUL, or all of them if it holds none.
 std::string_view field_text(std::string_view field);
 
-// A file open for reading as text, through a read buffer larger than a file stream's own.
-class input_file : public std::istream {
+// Text read token by token through a read buffer of its own. Its end, a read error and running
+// out of memory for a field all end it: every later read finds nothing.
+class token_input {
  public:
-  // Opens path; a file that cannot be opened gives a stream on which every read fails.
-  explicit input_file(const char* path);
-  input_file(const input_file&) = delete;
-  input_file& operator=(const input_file&) = delete;
-  input_file(input_file&&) = delete;
-  input_file& operator=(input_file&&) = delete;
-  ~input_file() override = default;
+  // Reads source; with none, every read finds nothing.
+  explicit token_input(std::streambuf* source) : source_(source) {}
+  // Opens path for reading as text; a file that cannot be opened reads as empty.
+  explicit token_input(const char* path);
+  token_input(const token_input&) = delete;
+  token_input& operator=(const token_input&) = delete;
+  token_input(token_input&&) = delete;
+  token_input& operator=(token_input&&) = delete;
+  ~token_input() = default;
+
+  // Reads the next whitespace-separated token into field, which keeps only its text (what comes
+  // before a NUL). Leaves field empty once the input has ended.
+  void read_token(std::string& field);
 
  private:
-  std::array<char, 1 << 16> buffer_;  // left uninitialised: the file fills what it uses
+  std::size_t read_some(char* to, std::size_t size);
+  bool fill();
+  bool skip_while(bool white);
+  void read_text(std::string& field);
+  void make_room(std::string& field);
+
   std::filebuf file_;
+  std::streambuf* source_ = nullptr;
+  std::array<char, 1 << 16> buffer_;  // left uninitialised: the input fills what it uses
+  std::size_t next_ = 0;              // buffer_[next_, end_) is read and not yet used
+  std::size_t end_ = 0;
 };
 
-// Opens path for reading as text. A file that cannot be opened gives a stream on which every
-// read fails; nothing is reported.
-input_file open_input(const char* path);
-
-// Reads the next whitespace-separated token of input into field. Leaves field empty once input
-// is exhausted, failed or was never open.
-void read_token(std::istream& input, std::string& field);
+// Opens path for reading as text. A file that cannot be opened gives an input on which every
+// read finds nothing; nothing is reported.
+token_input open_input(const char* path);
 
 // Performs count token reads from input into table[0] to table[count - 1]; a count beyond the
 // table stops at its end. Fields after the input's last token are left empty.
 template <std::size_t N>
-void load_fields(std::istream& input, std::array<std::string, N>& table, std::size_t count) {
-  for (std::size_t n = 0; n < count && n < N; ++n) read_token(input, table[n]);
+void load_fields(token_input& input, std::array<std::string, N>& table, std::size_t count) {
+  for (std::size_t n = 0; n < count && n < N; ++n) input.read_token(table[n]);
 }

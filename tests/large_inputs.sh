@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs packet-filter on a case whose packet file is made far larger on the spot than any file the
+# repository could hold, and checks that memory stays bounded by what the report shows.
+#   large_inputs.sh [--wine PREFIX] PROGRAM CASE_DIR EXPECTED KIND      (see harness.sh)
+# KIND is one of:
+#   nul_tail     3 GiB of NUL bytes (sparse) straight after the packet file's last token. A field
+#                keeps nothing after a NUL, so the report is the case's own, byte for byte.
+#   over_memory  the packet file is a FIFO fed one token larger than the program can hold: 768 MiB
+#                under a 256 MiB address-space limit natively, 3 GiB under Wine (a 32-bit
+#                process). The run ends with status 0 and nothing on standard error; the
+#                configuration section is whole, and the input section holds a prefix of the
+#                token as its only field.
+#   endless_nul  (natively) the packet file is /dev/zero, under the same limit: one endless token
+#                of NUL bytes, which costs no memory, so the program is still reading it after
+#                3 s, with nothing on standard error.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+kind=$4
+packets=${file_prefix}kivinput.txt
+limit_kib=262144
+
+if [ -z "$wine_prefix" ]; then
+  run=(bash -c 'ulimit -v "$0" && exec "$@"' "$limit_kib" "${run[@]}")
+fi
+
+# check_run: runs the program with a newline on standard input and checks its status and
+# standard error.
+check_run() {
+  local status=0
+  (cd "$work" && exec "${run[@]}" <<< '' > .stdout 2> .stderr) || status=$?
+  [ "$status" -eq 0 ] || { echo "exit status $status, expected 0"; exit 1; }
+  [ ! -s "$work/.stderr" ] || { echo "unexpected standard error:"; head -c 2000 "$work/.stderr"; exit 1; }
+}
+
+case "$kind" in
+  nul_tail)
+    truncate -s -1 "$packets"  # the final line end, so that the NUL bytes join the last token
+    truncate -s 3G "$packets"
+    check_run
+    cmp "$expected" "$work/.stdout" || { echo "report differs from $expected"; exit 1; }
+    ;;
+  over_memory)
+    if [ -n "$wine_prefix" ]; then size=$((3 << 30)); else size=$((768 << 20)); fi
+    rm -f "$packets"
+    mkfifo "$packets"
+    set -m  # the writer gets a process group of its own, so that it can be ended whole
+    (head -c "$size" /dev/zero | tr '\0' A > "$packets") 2> /dev/null &
+    writer=$!
+    set +m
+    trap 'kill -- -"$writer" 2> /dev/null || true; rm -rf "$work"' EXIT
+    check_run
+    rm -f "$packets"  # under Wine it is in the prefix's drive C, not in $work
+    # Squeezed to one A, the report must be the case's configuration section, an input section
+    # whose only field is A, and the blocked-packet heading: the case's rules block no record
+    # that starts with AA.
+    eol=$'\n'
+    if [ -n "$wine_prefix" ]; then eol=$'\r\n'; fi
+    {
+      sed -n '/^Reading INPUT FILE/q; p' "$expected"
+      sed -n '/^Reading INPUT FILE/{N;N;p;q}' "$expected"
+      printf '\tA%s%s%s' "$eol" "$eol" "$eol"
+      sed -n '/^FILTERED/{N;N;p;q}' "$expected"
+    } > "$work/.squeezed"
+    tr -s A < "$work/.stdout" | cmp - "$work/.squeezed" || {
+      echo "report is not the configuration section and a prefix of the token"
+      exit 1
+    }
+    held=$(($(wc -c < "$work/.stdout") - $(wc -c < "$work/.squeezed") + 1))
+    [ "$held" -lt "$size" ] || { echo "the whole token was shown, not the prefix that fits"; exit 1; }
+    echo "the input section shows $held of the token's $size characters"
+    ;;
+  endless_nul)
+    ln -sf /dev/zero "$packets"
+    (cd "$work" && exec "${run[@]}" < /dev/null > .stdout 2> .stderr) &
+    pid=$!
+    trap 'kill "$pid" 2> /dev/null || true; rm -rf "$work"' EXIT
+    sleep 3
+    kill -0 "$pid" 2> /dev/null || { echo "the program ended while reading an endless token"; exit 1; }
+    [ ! -s "$work/.stderr" ] || { echo "unexpected standard error:"; head -c 2000 "$work/.stderr"; exit 1; }
+    ;;
+  *)
+    echo "unknown kind: $kind"
+    exit 2
+    ;;
+esac
