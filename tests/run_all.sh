@@ -58,7 +58,7 @@ if available "the benchmark" "hyperfine valgrind time libbenchmark-dev" hyperfin
 fi
 
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
-    i686-w64-mingw32-g++-posix wine wineserver; then
+    i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++-posix wine wineserver; then
   echo "== 32-bit Windows build under Wine: unit and end-to-end tests, then the .zip"
   workflow windows-x86
   bash tests/package_test.sh zip build/windows-x86/packet-filter-*-win32.zip
