@@ -14,6 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C++ runtime is linked in, so the executable needs only the DLLs that every Windows has,
-# and it declares itself a console program for Windows XP (subsystem version 5.01) and later.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--subsystem,console:5.01")
+# The C++ runtime is linked in, so the executable needs only the DLLs that every Windows has. It
+# declares itself a console program for Windows XP (subsystem version 5.01) and later, and its
+# header carries no link time, so that two builds of one commit give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--subsystem,console:5.01 -Wl,--no-insert-timestamp")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the packages that `cmake --workflow --preset package` and `--preset windows-x86` make.
-#   package_test.sh deb PACKAGE.deb    unpack the Debian package into a scratch root, check its
-#                                      files and manual page, and run the installed program on
-#                                      the installed examples
+#   package_test.sh deb PACKAGE.deb    check the Debian package with lintian (no error, no
+#                                      warning, no override but the one for the static link),
+#                                      unpack it into a scratch root, check its files and manual
+#                                      page, and run the installed program on the installed
+#                                      examples
 #   package_test.sh zip PACKAGE.zip    list the Windows .zip and check what it holds
 set -euo pipefail
 kind=$1 package=$2
@@ -14,13 +16,23 @@ case "$kind" in
   deb)
     dpkg-deb --info "$package"
     dpkg-deb --contents "$package"
+    echo "lintian $(lintian --version)"
+    findings=$(lintian --display-info --display-experimental --pedantic --show-overrides "$package" 2>&1 |
+      grep -v '^running with root privileges' || true)
+    echo "${findings:-(nothing)}"
+    if grep -E '^(E|W): ' <<< "$findings"; then echo "lintian: errors or warnings above"; exit 1; fi
+    if grep '^O: ' <<< "$findings" | grep -v ': statically-linked-binary '; then
+      echo "lintian: an override other than statically-linked-binary"
+      exit 1
+    fi
     dpkg -x "$package" "$work/root"
     docs=$work/root/usr/share/doc/packet-filter
-    for file in usr/bin/packet-filter usr/share/man/man1/packet-filter.1 \
-        usr/share/doc/packet-filter/README.md; do
+    for file in usr/bin/packet-filter usr/share/man/man1/packet-filter.1.gz \
+        usr/share/doc/packet-filter/README.md usr/share/doc/packet-filter/copyright \
+        usr/share/doc/packet-filter/changelog.gz usr/share/lintian/overrides/packet-filter; do
       [ -f "$work/root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
     done
-    warnings=$(man --warnings -l "$work/root/usr/share/man/man1/packet-filter.1" 2>&1 > /dev/null)
+    warnings=$(man --warnings -l "$work/root/usr/share/man/man1/packet-filter.1.gz" 2>&1 > /dev/null)
     [ -z "$warnings" ] || { echo "man warns about the page:"; echo "$warnings"; exit 1; }
     mkdir "$work/run"
     cp "$docs/examples/kivconfg.txt" "$work/run/c:\\kivconfg.txt"
@@ -31,7 +43,7 @@ case "$kind" in
     ;;
   zip)
     cmake -E tar tvf "$package" | tee "$work/list"
-    for file in packet-filter.exe README.md examples/kivconfg.txt examples/kivinput.txt \
+    for file in packet-filter.exe LICENSE README.md examples/kivconfg.txt examples/kivinput.txt \
         examples/report.txt; do
       grep -q "/$file\$" "$work/list" || { echo "missing from the zip: $file"; exit 1; }
     done

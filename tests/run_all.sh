@@ -29,9 +29,13 @@ available() {
 echo "== Linux build: unit, end-to-end and fault tests"
 workflow test
 
-echo "== Debian package: build, unpack, run the installed program"
-workflow package
-bash tests/package_test.sh deb build/package/packet-filter_*_amd64.deb
+if available "the package checks" "lintian dpkg-dev man-db" lintian dpkg-deb man; then
+  echo "== Debian package: build, lintian, unpack, run the installed program"
+  workflow package
+  bash tests/package_test.sh deb build/package/packet-filter_*_amd64.deb
+  echo "== Packages built twice from one tree give the same bytes"
+  bash tests/reproducible_test.sh
+fi
 
 echo "== Linux build under AddressSanitizer and UndefinedBehaviorSanitizer"
 workflow sanitize

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Writes the documentation files that a Debian package must carry, from the project's own:
+#   OUT_DIR/copyright        LICENSE in Debian's machine-readable copyright format
+#   OUT_DIR/changelog.gz     CHANGELOG.md in Debian's changelog format
+#   OUT_DIR/packet-filter.1.gz  the manual page
+# Both .gz files are compressed as Debian wants them, with gzip -9n (no name, no time stamp),
+# so that they are the same bytes at every build.
+#   debian_docs.sh SOURCE_DIR MAN_PAGE MAINTAINER OUT_DIR
+set -eu
+source_dir=$1 man_page=$2 maintainer=$3 out=$4
+mkdir -p "$out"
+
+# The licence: the copyright line, then the text after it, each line indented by one space and
+# each blank line written as " .".
+{
+  printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
+  printf 'Upstream-Name: packet-filter\n\n'
+  printf 'Files: *\n'
+  sed -n 's/^Copyright (c) /Copyright: /p' "$source_dir/LICENSE"
+  printf 'Comment: The MIT License, which Debian calls the Expat License.\n'
+  printf 'License: Expat\n'
+  sed '1,/^Copyright/d' "$source_dir/LICENSE" | sed '1{/^$/d}' | sed 's/^$/./; s/^/ /'
+} > "$out/copyright"
+
+# One changelog entry for each "## VERSION - YYYY-MM-DD" heading, each "- " item a "  * " item,
+# signed with the release's date in the form Debian wants (RFC 2822).
+awk -v maintainer="$maintainer" '
+  function rfc2822(date,   part, year, month, day, shift, names, months, y) {
+    split(date, part, "-")
+    year = part[1] + 0; month = part[2] + 0; day = part[3] + 0
+    split("0 3 2 5 0 3 5 1 4 6 2 4", shift, " ")  # the day of the week, by Sakamoto
+    y = month < 3 ? year - 1 : year
+    split("Sun Mon Tue Wed Thu Fri Sat", names, " ")
+    split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", months, " ")
+    return sprintf("%s, %02d %s %d 00:00:00 +0000",
+                   names[(y + int(y / 4) - int(y / 100) + int(y / 400) + shift[month] + day) % 7 + 1],
+                   day, months[month], year)
+  }
+  function close_entry() {
+    if (version != "") printf "\n -- %s  %s\n", maintainer, rfc2822(date)
+  }
+  /^## / {
+    close_entry()
+    version = $2; date = $4
+    printf "%spacket-filter (%s) unstable; urgency=medium\n\n", (version_seen ? "\n" : ""), version
+    version_seen = 1
+    next
+  }
+  version != "" && /^- / { printf "  * %s\n", substr($0, 3); next }
+  version != "" && /^  [^ ]/ { printf "    %s\n", substr($0, 3); next }
+  END { close_entry() }
+' "$source_dir/CHANGELOG.md" > "$out/changelog"
+gzip -9n -f "$out/changelog"
+
+gzip -9n -c "$man_page" > "$out/packet-filter.1.gz"
