@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <exception>
 #include <ios>
-#include <limits>
 #include <new>
 #include <string_view>
 
