@@ -138,7 +138,7 @@ void token_input::read_token(std::string& field) {
     if (skip_while(true)) {
       read_text(field);
       // A token that holds a NUL is read on to its end, but nothing after the NUL is kept.
-      if (fill() && buffer_[next_] == '\0') skip_while(false);
+      if (next_ < end_ && buffer_[next_] == '\0') skip_while(false);
     }
   } catch (const std::exception&) {
     // No memory left for the field (std::bad_alloc, std::length_error): it keeps what it holds,
