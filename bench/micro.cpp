@@ -1,9 +1,13 @@
 // Microbenchmarks of the work inside the process, each beside a baseline that does the least
 // the same job needs: loading 200 tokens against the standard library's own token reader, and
-// listing a full packet table against writing the same listing as one ready-made string.
+// listing a full packet table against writing the same listing as one ready-made string. Both
+// listings go to /dev/null through a 64 KiB buffer, as the report does.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -22,10 +26,14 @@ std::string packet_text() {
 
 void BM_load_fields(benchmark::State& state) {
   const std::string text = packet_text();
+  std::string bytes = text;
   for (auto _ : state) {
-    std::stringbuf source(text);
-    token_input input(&source);
-    load_fields(input, packet_fields, PACKET_FIELD_COUNT);
+    std::FILE* source = fmemopen(bytes.data(), bytes.size(), "r");
+    {
+      token_input input(source);
+      load_fields(input, packet_fields, PACKET_FIELD_COUNT);
+    }
+    std::fclose(source);
     benchmark::DoNotOptimize(packet_fields);
   }
 }
@@ -51,26 +59,40 @@ void fill_tables() {
   for (std::string& field : packet_fields) field = long_field + "yes";
 }
 
+// /dev/null, written through a buffer of the report's size, until the benchmark ends.
+class null_output {
+ public:
+  null_output() : file_(std::fopen("/dev/null", "w")) {
+    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  }
+  null_output(const null_output&) = delete;
+  null_output& operator=(const null_output&) = delete;
+  ~null_output() { std::fclose(file_); }
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::array<char, 1 << 16> buffer_{};
+  std::FILE* file_;
+};
+
 void BM_list_blocked_packets(benchmark::State& state) {
   fill_tables();
-  for (auto _ : state) {
-    std::ostringstream out;
-    list_blocked_packets(out);
-    benchmark::DoNotOptimize(out);
-  }
+  const null_output out;
+  for (auto _ : state) list_blocked_packets(out.get());
 }
 BENCHMARK(BM_list_blocked_packets);
 
 void BM_list_baseline_write_listing(benchmark::State& state) {
   fill_tables();
-  std::ostringstream listing;
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* listing = open_memstream(&data, &size);
   list_blocked_packets(listing);
-  const std::string text = listing.str();
-  for (auto _ : state) {
-    std::ostringstream out;
-    out << text;
-    benchmark::DoNotOptimize(out);
-  }
+  std::fclose(listing);
+  const std::string text(data, size);
+  std::free(data);
+  const null_output out;
+  for (auto _ : state) std::fwrite(text.data(), 1, text.size(), out.get());
 }
 BENCHMARK(BM_list_baseline_write_listing);
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +47,16 @@ std::vector<std::string> token_texts(std::string_view text) {
 
 template <std::size_t N>
 void check_load(std::string_view text) {
-  std::stringbuf source{std::string(text)};
-  token_input input(&source);
+  std::string bytes(text);
+  // An empty text reads as no input at all; fmemopen takes no empty buffer.
+  std::FILE* source = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
+  check(bytes.empty() || source != nullptr);
   std::array<std::string, N> table;
-  load_fields(input, table, N);
+  {
+    token_input input(source);
+    load_fields(input, table, N);
+  }
+  if (source != nullptr) static_cast<void>(std::fclose(source));
 
   const std::vector<std::string> texts = token_texts(text);
   for (std::size_t n = 0; n < N; ++n) check(table[n] == (n < texts.size() ? texts[n] : ""));

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 // The report's sections, without the program's entry point.
 #define main packet_filter_main
@@ -27,17 +28,40 @@ std::string heading(const std::string& text) {
   return text + "\n" + std::string(text.size(), '=') + "\n\n";
 }
 
+// Text in memory, read as an input file is.
+struct memory_input {
+  explicit memory_input(std::string& text)
+      : file(text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r")), input(file) {
+    check(text.empty() || file != nullptr);
+  }
+  memory_input(const memory_input&) = delete;
+  memory_input& operator=(const memory_input&) = delete;
+  memory_input(memory_input&&) = delete;
+  memory_input& operator=(memory_input&&) = delete;
+  ~memory_input() {
+    if (file != nullptr) static_cast<void>(std::fclose(file));
+  }
+
+  std::FILE* file;
+  token_input input;
+};
+
 void check_listing(const std::string& report) {
   const std::string blocked =
       heading("FILTERED packets that are blocked by the router per the configuration file");
   const std::size_t at = report.find(blocked);
   check(at != std::string::npos);
-  std::istringstream listing(report.substr(at + blocked.size()));
+  std::string_view listing(report);
+  listing.remove_prefix(at + blocked.size());
   std::size_t lines = 0;
-  for (std::string line; std::getline(listing, line); ++lines) {
+  for (; !listing.empty(); ++lines) {
+    const std::size_t end = listing.find('\n');
+    check(end != std::string_view::npos);
+    const std::string_view line = listing.substr(0, end);
     check(!line.empty() && line[0] == '\t');
     check(static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) ==
           FIELDS_PER_RECORD);
+    listing.remove_prefix(end + 1);
   }
   check(lines <= (PACKET_FIELD_COUNT + FIELDS_PER_RECORD - 1) / FIELDS_PER_RECORD);
 }
@@ -46,21 +70,27 @@ void check_listing(const std::string& report) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
-  std::stringbuf config_text(provider.ConsumeRandomLengthString());
-  std::stringbuf packet_text(provider.ConsumeRemainingBytesAsString());
-  token_input config_input(&config_text);
-  token_input packet_input(&packet_text);
+  std::string config_text = provider.ConsumeRandomLengthString();
+  std::string packet_text = provider.ConsumeRemainingBytesAsString();
   rule_fields.fill("");
   packet_fields.fill("");
 
-  std::ostringstream out;
-  load_fields(config_input, rule_fields, RULE_FIELD_COUNT);
-  print_config_section(out);
-  load_fields(packet_input, packet_fields, PACKET_FIELD_COUNT);
-  print_input_section(out);
-  print_blocked_section(out);
-
-  const std::string report = out.str();
+  char* report_data = nullptr;
+  std::size_t report_size = 0;
+  std::FILE* out = open_memstream(&report_data, &report_size);
+  check(out != nullptr);
+  {
+    memory_input config_input(config_text);
+    memory_input packet_input(packet_text);
+    load_fields(config_input.input, rule_fields, RULE_FIELD_COUNT);
+    print_config_section(out);
+    load_fields(packet_input.input, packet_fields, PACKET_FIELD_COUNT);
+    print_input_section(out);
+    print_blocked_section(out);
+  }
+  check(std::fclose(out) == 0);
+  const std::string report(report_data, report_size);
+  std::free(report_data);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
   check(report.rfind(heading("Reading CONFIGURATION FILE c:\\kivconfg.txt"), 0) == 0);
   check(report.find("\n\n\n" + heading("Reading INPUT FILE c:\\kivinput.txt")) !=
         std::string::npos);

@@ -1,24 +1,46 @@
 #include "filter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "tables.h"
 
 namespace {
 
-// Field pos of the packet table; positions past its end read as empty.
+// Field pos of the packet table, NUL and all; positions past its end read as empty.
 std::string_view packet_field(std::size_t pos) {
-  return pos < PACKET_FIELD_COUNT ? field_text(packet_fields[pos]) : std::string_view();
+  return pos < PACKET_FIELD_COUNT ? std::string_view(packet_fields[pos]) : std::string_view();
+}
+
+// How many characters field_agrees compares one at a time before it turns to bulk searches.
+constexpr std::size_t ONE_BY_ONE = 16;
+
+// Writes text to out unless a write to it has failed before.
+void write_whole(std::FILE* out, std::string_view text) {
+  if (!text.empty() && std::ferror(out) == 0) {
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), out));
+  }
 }
 
 }  // namespace
 
 bool field_agrees(std::string_view rule_field, std::string_view packet_field) {
-  // Only the characters that both fields have can decide, so no search goes further.
+  // Only the characters that both fields have can decide, so no search goes further. Most fields
+  // are short: their first characters are compared one by one, and only the rest in bulk.
   const std::size_t both = std::min(rule_field.size(), packet_field.size());
-  std::string_view rule = field_text(rule_field.substr(0, both));
+  const std::size_t first = std::min(both, ONE_BY_ONE);
+  for (std::size_t i = 0; i < first; ++i) {
+    const char r = rule_field[i];
+    const char c = packet_field[i];
+    if (r == '\0' || r == '*' || c == '\0') return true;
+    if (r != c) return false;
+  }
+  if (both == first) return true;
+  rule_field = rule_field.substr(first, both - first);
+  packet_field = packet_field.substr(first, both - first);
+  std::string_view rule = field_text(rule_field);
   rule = rule.substr(0, rule.find('*'));
-  const std::string_view packet = field_text(packet_field.substr(0, both));
+  const std::string_view packet = field_text(packet_field);
   const std::size_t common = std::min(rule.size(), packet.size());
   return rule.substr(0, common) == packet.substr(0, common);
 }
@@ -37,10 +59,29 @@ bool packet_blocked(std::size_t p) {
   return false;
 }
 
-void list_blocked_packets(std::ostream& out) {
-  for (std::size_t p = 0; !packet_field(p).empty(); p += FIELDS_PER_RECORD) {
+void list_blocked_packets(std::FILE* out) {
+  text_output text(out);
+  for (std::size_t p = 0; !field_text(packet_field(p)).empty(); p += FIELDS_PER_RECORD) {
     if (!packet_blocked(p)) continue;
-    for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) out << '\t' << packet_field(p + k);
-    out << '\n';
+    for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+      text.write("\t");
+      text.write(field_text(packet_field(p + k)));
+    }
+    text.write("\n");
   }
+}
+
+// What is gathered goes out first, then text itself if it is too long to gather.
+void text_output::write_long(std::string_view text) {
+  flush();
+  if (text.size() > gathered_.size()) {
+    write_whole(out_, text);
+  } else {
+    write(text);
+  }
+}
+
+void text_output::flush() {
+  write_whole(out_, std::string_view(gathered_.data(), used_));
+  used_ = 0;
 }

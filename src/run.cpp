@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -17,46 +16,56 @@ namespace {
 
 // Writes text, an underline of "=" as long as it, and a blank line. It allocates nothing, so it
 // works however much memory the fields have taken.
-void print_heading(std::ostream& out, std::string_view text) {
+void print_heading(text_output& out, std::string_view text) {
   std::array<char, 80> rule;
   rule.fill('=');
-  out << text << '\n';
+  out.write(text);
+  out.write("\n");
   for (std::size_t done = 0; done < text.size(); done += rule.size()) {
-    out.write(rule.data(), static_cast<std::streamsize>(std::min(rule.size(), text.size() - done)));
+    out.write(std::string_view(rule.data(), std::min(rule.size(), text.size() - done)));
   }
-  out << "\n\n";
+  out.write("\n\n");
 }
 
 // Writes each field on a line of its own, led by a tab (skipping empty ones unless keep_empty is
 // set), then two blank lines.
 template <std::size_t N>
-void print_fields(std::ostream& out, const std::array<std::string, N>& table, bool keep_empty) {
+void print_fields(text_output& out, const std::array<std::string, N>& table, bool keep_empty) {
   for (const std::string& field : table) {
     const std::string_view text = field_text(field);
-    if (keep_empty || !text.empty()) out << '\t' << text << '\n';
+    if (!keep_empty && text.empty()) continue;
+    out.write("\t");
+    out.write(text);
+    out.write("\n");
   }
-  out << "\n\n";
+  out.write("\n\n");
 }
 
-void print_config_section(std::ostream& out) {
-  print_heading(out, "Reading CONFIGURATION FILE c:\\kivconfg.txt");
-  print_fields(out, rule_fields, true);
+void print_config_section(std::FILE* out) {
+  text_output text(out);
+  print_heading(text, "Reading CONFIGURATION FILE c:\\kivconfg.txt");
+  print_fields(text, rule_fields, true);
 }
 
-void print_input_section(std::ostream& out) {
-  print_heading(out, "Reading INPUT FILE c:\\kivinput.txt");
-  print_fields(out, packet_fields, false);
+void print_input_section(std::FILE* out) {
+  text_output text(out);
+  print_heading(text, "Reading INPUT FILE c:\\kivinput.txt");
+  print_fields(text, packet_fields, false);
 }
 
-void print_blocked_section(std::ostream& out) {
-  print_heading(out, "FILTERED packets that are blocked by the router per the configuration file");
+void print_blocked_section(std::FILE* out) {
+  {
+    text_output text(out);
+    print_heading(text,
+                  "FILTERED packets that are blocked by the router per the configuration file");
+  }
   list_blocked_packets(out);
 }
 
 // Flushes the report, then reads and discards one character; end of input ends the wait too.
 void wait_for_key() {
-  std::cout.flush();
-  std::cin.get();
+  static_cast<void>(std::fflush(stdout));
+  static_cast<void>(std::getchar());
 }
 
 }  // namespace
@@ -74,13 +83,13 @@ int main() {
   // Both inputs stay open until the program ends, after the wait.
   token_input config_input = open_input(CONFIG_PATH);
   load_fields(config_input, rule_fields, RULE_FIELD_COUNT);
-  print_config_section(std::cout);
+  print_config_section(stdout);
 
   token_input packet_input = open_input(INPUT_PATH);
   load_fields(packet_input, packet_fields, PACKET_FIELD_COUNT);
-  print_input_section(std::cout);
+  print_input_section(stdout);
 
-  print_blocked_section(std::cout);
+  print_blocked_section(stdout);
   wait_for_key();
   return 0;
 }

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
-#include <ios>
-#include <new>
 #include <string_view>
 
 std::array<std::string, RULE_FIELD_COUNT> rule_fields;
@@ -35,10 +34,15 @@ bool any_in_block(const char* p) {
   return any != 0;
 }
 
-// The length of the leading run of characters of s that do not meet the test.
+// The length of the leading run of characters of s that do not meet the test. Most tokens are
+// short, so the first BLOCK characters are looked at one by one, and only a longer run block by
+// block.
 template <bool (*test)(char)>
 std::size_t length_before(std::string_view s) {
+  const std::size_t first = std::min(s.size(), BLOCK);
   std::size_t n = 0;
+  while (n < first && !test(s[n])) ++n;
+  if (n < first) return n;
   while (s.size() - n >= BLOCK && !any_in_block<test>(s.data() + n)) n += BLOCK;
   while (n < s.size() && !test(s[n])) ++n;
   return n;
@@ -53,35 +57,22 @@ std::size_t white_length(std::string_view s) {
 
 }  // namespace
 
-std::string_view field_text(std::string_view field) {
-  return field.substr(0, field.find('\0'));
-}
-
-token_input::token_input(const char* path) {
-  file_.pubsetbuf(nullptr, 0);  // unbuffered: the file is read straight into buffer_
-  try {
-    source_ = file_.open(path, std::ios::in);
-  } catch (const std::bad_alloc&) {  // no memory left even to open it: as if it could not be
-  }
+token_input::token_input(const char* path) : file_(std::fopen(path, "r")), source_(file_.get()) {
+  // Unbuffered: each read goes from the file straight into buffer_.
+  if (source_ != nullptr) static_cast<void>(std::setvbuf(source_, nullptr, _IONBF, 0));
 }
 
 token_input open_input(const char* path) {
   return token_input(path);
 }
 
-// Reads at most size characters into to: those the source holds ready, if any, or else as many as
-// it gives. 0 at the end of the input; a read error counts as the end. Either is final.
+// Reads at most size characters into to. 0 at the end of the input; a read error counts as the
+// end. A read that gives fewer than size characters has met one or the other, so it is the last.
 std::size_t token_input::read_some(char* to, std::size_t size) {
   if (source_ == nullptr) return 0;
-  std::streamsize got = 0;
-  try {
-    const std::streamsize ready = source_->in_avail();
-    const auto most = static_cast<std::streamsize>(size);
-    got = source_->sgetn(to, ready > 0 ? std::min(ready, most) : most);
-  } catch (const std::ios_base::failure&) {  // a read error (a directory, a failing disk)
-  }
-  if (got <= 0) source_ = nullptr;
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  const std::size_t got = std::fread(to, 1, size, source_);
+  if (got < size) source_ = nullptr;
+  return got;
 }
 
 // Makes sure buffer_ holds unused characters, reading more once it is used up. False at the end.
@@ -117,15 +108,32 @@ void token_input::read_text(std::string& field) {
   } while (fill());
 }
 
+// How many more characters the input can give at most, as far as the position of its end tells:
+// none for an input that cannot seek, such as a pipe, or whose size a long cannot hold. In text
+// mode the count is in bytes of the file, which is never fewer than the characters read from
+// them. The input goes on from where it was; if it cannot be put back there, it has ended.
+std::size_t token_input::bytes_left() {
+  std::fpos_t at{};
+  const long here = source_ == nullptr ? -1 : std::ftell(source_);
+  if (here < 0 || std::fgetpos(source_, &at) != 0) return 0;
+  long end = -1;
+  if (std::fseek(source_, 0, SEEK_END) == 0) end = std::ftell(source_);
+  if (std::fsetpos(source_, &at) != 0) {
+    source_ = nullptr;
+    return 0;
+  }
+  if (end <= here) return 0;
+  const auto left = static_cast<std::uintmax_t>(end - here);
+  return static_cast<std::size_t>(std::min<std::uintmax_t>(left, SIZE_MAX));
+}
+
 // A long token whose field is full makes room in it for all the input has left (for a file, up to
 // its end), so that it is copied into place once rather than through a chain of doublings, which
 // would touch three times its size in memory. Where that much memory cannot be had, the field
 // grows as usual; room left over is given back when the token ends.
 void token_input::make_room(std::string& field) {
   try {
-    const std::streamsize ahead = source_ == nullptr ? 0 : source_->in_avail();
-    const std::uintmax_t left =
-        (end_ - next_) + static_cast<std::uintmax_t>(std::max<std::streamsize>(ahead, 0));
+    const std::uintmax_t left = std::uintmax_t{end_ - next_} + bytes_left();
     const std::uintmax_t most = field.max_size() - field.size();
     field.reserve(field.size() + static_cast<std::size_t>(std::min(left, most)));
   } catch (const std::exception&) {  // std::bad_alloc, std::length_error
@@ -134,8 +142,9 @@ void token_input::make_room(std::string& field) {
 
 void token_input::read_token(std::string& field) {
   field.clear();
+  const bool ended = next_ == end_ && source_ == nullptr;
   try {
-    if (skip_while(true)) {
+    if (!ended && skip_while(true)) {
       read_text(field);
       // A token that holds a NUL is read on to its end, but nothing after the NUL is kept.
       if (next_ < end_ && buffer_[next_] == '\0') skip_while(false);

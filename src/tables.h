@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <fstream>
-#include <streambuf>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,15 +20,18 @@ extern std::array<std::string, RULE_FIELD_COUNT> rule_fields;
 extern std::array<std::string, PACKET_FIELD_COUNT> packet_fields;
 
 // The text of a field: its characters before the first NUL, or all of them if it holds none.
-std::string_view field_text(std::string_view field);
+inline std::string_view field_text(std::string_view field) {
+  return field.substr(0, field.find('\0'));
+}
 
 // Text read token by token through a read buffer of its own. Its end, a read error and running
 // out of memory for a field all end it: every later read finds nothing.
 class token_input {
  public:
-  // Reads source; with none, every read finds nothing.
-  explicit token_input(std::streambuf* source) : source_(source) {}
-  // Opens path for reading as text; a file that cannot be opened reads as empty.
+  // Reads source, which stays the caller's; with none, every read finds nothing.
+  explicit token_input(std::FILE* source) : source_(source) {}
+  // Opens path for reading as text and closes it at the end; a file that cannot be opened reads
+  // as empty.
   explicit token_input(const char* path);
   token_input(const token_input&) = delete;
   token_input& operator=(const token_input&) = delete;
@@ -41,14 +44,19 @@ class token_input {
   void read_token(std::string& field);
 
  private:
+  struct closer {
+    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
+  };
+
   std::size_t read_some(char* to, std::size_t size);
   bool fill();
   bool skip_while(bool white);
   void read_text(std::string& field);
   void make_room(std::string& field);
+  std::size_t bytes_left();
 
-  std::filebuf file_;
-  std::streambuf* source_ = nullptr;
+  std::unique_ptr<std::FILE, closer> file_;
+  std::FILE* source_ = nullptr;       // null once the input has ended
   std::array<char, 1 << 16> buffer_;  // left uninitialised: the input fills what it uses
   std::size_t next_ = 0;              // buffer_[next_, end_) is read and not yet used
   std::size_t end_ = 0;

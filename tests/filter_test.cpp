@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <sstream>
 #include <string>
 
+#include "files.h"
 #include "tables.h"
 
 namespace {
@@ -76,9 +76,9 @@ class Filter : public testing::Test {
     for (const char* field : fields) packet_fields[p++] = field;
   }
   static std::string listing() {
-    std::ostringstream out;
-    list_blocked_packets(out);
-    return out.str();
+    const file_ptr out = temporary_file();
+    list_blocked_packets(out.get());
+    return contents(out.get());
   }
 };
 
@@ -166,6 +166,33 @@ TEST_F(Filter, FieldsPrintUpToTheirFirstNul) {
   set_packets(0, {"a", "b", "c", "d", "e", "f"});
   packet_fields[1] = "b\0tail"s;
   EXPECT_EQ(listing(), "\ta\tb\tc\td\te\tf\n");
+}
+
+TEST_F(Filter, OutputStopsForGoodAtTheFirstFailedWrite) {
+#ifndef PACKET_FILTER_TEST_STREAMS
+  GTEST_SKIP() << "needs streams whose writes can be made to fail";
+#else
+  // Fields long and short, so that the listing goes out in several writes of several sizes.
+  const std::string a(1500, 'a');
+  const std::string b(5000, 'b');
+  set_packets(0, {a.c_str(), "1", b.c_str(), "1", "1", "1", "x", a.c_str(), a.c_str(), "2"});
+  set_packets(12, {b.c_str(), b.c_str(), "3"});
+  scripted_file whole;
+  list_blocked_packets(whole.open("w").get());
+  const std::size_t tabs_and_newlines = 3 * (FIELDS_PER_RECORD + 1);
+  ASSERT_EQ(whole.written.size(), tabs_and_newlines + 3 * a.size() + 3 * b.size() + 7);
+  ASSERT_GE(whole.ends.size(), 4U);
+  for (std::size_t n = 1; n <= whole.ends.size(); ++n) {
+    // Every write after the failed one would succeed, but none may be made.
+    scripted_file out;
+    out.write_fails = n;
+    list_blocked_packets(out.open("w").get());
+    const std::size_t before = n == 1 ? 0 : whole.ends[n - 2];
+    EXPECT_TRUE(out.written == whole.written.substr(0, before))
+        << "write " << n << " failed; " << out.written.size() << " characters were written, not "
+        << before;
+  }
+#endif
 }
 
 }  // namespace

@@ -5,22 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
-#include <limits>
-#include <sstream>
-#include <streambuf>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "files.h"
 
 namespace {
 
 using namespace std::string_literals;
 
 template <std::size_t N>
-std::array<std::string, N> load(std::streambuf& source) {
-  token_input input(&source);
+std::array<std::string, N> load(std::FILE* source) {
+  token_input input(source);
   std::array<std::string, N> table;
   load_fields(input, table, N);
   return table;
@@ -28,8 +25,7 @@ std::array<std::string, N> load(std::streambuf& source) {
 
 template <std::size_t N>
 std::array<std::string, N> load(const std::string& text) {
-  std::stringbuf source(text);
-  return load<N>(source);
+  return load<N>(file_holding(text).get());
 }
 
 template <std::size_t N>
@@ -71,8 +67,8 @@ TEST(LoadFields, ShortInputLeavesTheRestEmpty) {
 }
 
 TEST(LoadFields, ReadsNoMoreThanCountTokens) {
-  std::stringbuf text("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
-  token_input input(&text);
+  const file_ptr text = file_holding("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
+  token_input input(text.get());
   std::array<std::string, RULE_FIELD_COUNT> table;
   load_fields(input, table, RULE_FIELD_COUNT);
   EXPECT_EQ(table.back(), "18");
@@ -81,8 +77,8 @@ TEST(LoadFields, ReadsNoMoreThanCountTokens) {
   EXPECT_EQ(next, "19") << "the 19th token must be left unread";
 
   std::array<std::string, 4> small;
-  std::stringbuf more("a b c d e f");
-  token_input more_input(&more);
+  const file_ptr more = file_holding("a b c d e f");
+  token_input more_input(more.get());
   load_fields(more_input, small, 100);
   EXPECT_EQ(filled(small), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
@@ -98,8 +94,8 @@ TEST(LoadFields, OnlySixCharactersAreWhiteSpace) {
 
 TEST(LoadFields, EveryFieldIsOverwritten) {
   std::array<std::string, 3> table{"old", "old", "old"};
-  std::stringbuf text("new");
-  token_input input(&text);
+  const file_ptr text = file_holding("new");
+  token_input input(text.get());
   load_fields(input, table, table.size());
   EXPECT_EQ(table, (std::array<std::string, 3>{"new", "", ""}));
 }
@@ -136,22 +132,10 @@ TEST(LoadFields, KeepsOnlyTheTextBeforeTheFirstNul) {
   }
 }
 
-// A stream buffer that hands out its text and then fails the way a file stream does on a read
-// error: by throwing.
-class FailingBuffer : public std::streambuf {
- public:
-  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
-    setg(text_.data(), text_.data(), text_.data() + text_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::ios_base::failure("read error"); }
-
- private:
-  std::string text_;
-};
-
 TEST(LoadFields, ReadErrorEndsTheInput) {
+#ifndef PACKET_FILTER_TEST_STREAMS
+  GTEST_SKIP() << "needs streams whose reads can be made to fail";
+#else
   const struct {
     std::string text;
     std::vector<std::string> expected;
@@ -161,55 +145,38 @@ TEST(LoadFields, ReadErrorEndsTheInput) {
       {"a bc", {"a", "bc"}},
   };
   for (const auto& c : cases) {
-    FailingBuffer buffer(c.text);
-    EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(buffer)), c.expected) << c.text;
+    scripted_file failing(c.text);
+    failing.read_fails = true;
+    EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(failing.open("r").get())), c.expected) << c.text;
   }
-}
-
-// A stream buffer that reads nothing ahead: it hands out its text one character per call.
-class OneAtATimeBuffer : public std::streambuf {
- public:
-  explicit OneAtATimeBuffer(std::string text) : text_(std::move(text)) {}
-
- protected:
-  int_type underflow() override {
-    return next_ < text_.size() ? traits_type::to_int_type(text_[next_]) : traits_type::eof();
-  }
-  int_type uflow() override {
-    const int_type c = underflow();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) ++next_;
-    return c;
-  }
-
- private:
-  std::string text_;
-  std::size_t next_ = 0;
-};
-
-TEST(LoadFields, ReadsFromABufferThatReadsNothingAhead) {
-  const std::string text = " \r\nab\tc\0d \xff\n\n"s;
-  OneAtATimeBuffer buffer(text);
-  EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(buffer)),
-            (std::vector<std::string>{"ab", "c", "\xff"}));
-}
-
-// One that also claims to hold more input than any field could: room reserved for a long token
-// must be capped at what a string can hold, or the cap is lost in a narrower size type.
-class BoundlessBuffer : public OneAtATimeBuffer {
- public:
-  using OneAtATimeBuffer::OneAtATimeBuffer;
-
- protected:
-  std::streamsize showmanyc() override { return std::numeric_limits<std::streamsize>::max(); }
-};
-
-TEST(LoadFields, LongTokenLoadsWhenTheInputClaimsToBeBoundless) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer ends the process on an allocation of that size";
 #endif
+}
+
+TEST(LoadFields, ReadsFromAStreamThatGivesOneCharacterAtATime) {
+#ifndef PACKET_FILTER_TEST_STREAMS
+  GTEST_SKIP() << "needs streams that give one character a read";
+#else
+  scripted_file slow(" \r\nab\tc\0d \xff\n\n"s);
+  slow.per_read = 1;
+  EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(slow.open("r").get())),
+            (std::vector<std::string>{"ab", "c", "\xff"}));
+#endif
+}
+
+// Room reserved for a long token must be capped at what a string can hold, or the cap is lost in a
+// narrower size type, even when the input claims to end further away than any file could.
+TEST(LoadFields, LongTokenLoadsWhenTheInputClaimsToBeBoundless) {
+#if !defined(PACKET_FILTER_TEST_STREAMS) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "needs streams whose end can be set, and no AddressSanitizer, which ends the "
+                  "process on an allocation of that size";
+#else
   const std::string token((1 << 20) + 7, 'x');
-  BoundlessBuffer buffer(token + " next");
-  EXPECT_EQ(filled(load<RULE_FIELD_COUNT>(buffer)), (std::vector<std::string>{token, "next"}));
+  scripted_file boundless(token + " next");
+  boundless.per_read = 4096;
+  boundless.boundless = true;
+  EXPECT_EQ(filled(load<RULE_FIELD_COUNT>(boundless.open("r").get())),
+            (std::vector<std::string>{token, "next"}));
+#endif
 }
 
 TEST(OpenInput, MissingFileReadsAsEmpty) {
@@ -222,12 +189,21 @@ TEST(OpenInput, MissingFileReadsAsEmpty) {
 
 TEST(OpenInput, ReadsAFileByItsPath) {
   const std::string path = testing::TempDir() + "packet_filter_input.txt";
-  std::ofstream(path, std::ios::binary) << "TCP 10.0.0.1\r\n\r\n80 *\r\n";
+  // The long token makes the loader look ahead for the end of the file; the tokens after it must
+  // still come from where it left off, in text mode too.
+  const std::string token((1 << 18) + 3, 'y');
+  const std::string text = "TCP 10.0.0.1\r\n\r\n80 *\r\n" + token + "\r\nlast\r\n";
+  {
+    const file_ptr file(std::fopen(path.c_str(), "wb"));
+    ASSERT_TRUE(file);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file.get()), text.size());
+  }
   {
     token_input input = open_input(path.c_str());
     std::array<std::string, PACKET_FIELD_COUNT> table;
     load_fields(input, table, table.size());
-    EXPECT_EQ(filled(table), (std::vector<std::string>{"TCP", "10.0.0.1", "80", "*"}));
+    EXPECT_TRUE(filled(table) ==
+                (std::vector<std::string>{"TCP", "10.0.0.1", "80", "*", token, "last"}));
   }  // closed here: Windows removes no open file
   EXPECT_EQ(std::remove(path.c_str()), 0);
 }
