@@ -11,6 +11,13 @@ sources=(src/*.h src/*.cpp tests/*.cpp fuzz/*.cpp)
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
 
+# All input and output goes through <cstdio>: the iostreams' start-up alone costs more than a run.
+echo "no iostreams in src/"
+if grep -nE '^#include <(iostream|istream|ostream|fstream|sstream|locale)>' src/*; then
+  echo "src/ must do its input and output through <cstdio>"
+  exit 1
+fi
+
 echo "clang-tidy"
 clang-tidy --quiet -p "$test_build" src/*.cpp tests/*.cpp
 clang-tidy --quiet -p "$fuzz_build" fuzz/*.cpp
