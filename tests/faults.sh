@@ -2,10 +2,11 @@
 # Runs packet-filter on a POSIX system under one fault or extreme input, and checks that it ends
 # with status 0, writes nothing to standard error and, where its output can be read, prints the
 # expected report.
-#   faults.sh PROGRAM CASES_DIR FAULT
+#   faults.sh [--emulator EMULATOR BITS] PROGRAM CASES_DIR FAULT      (see emulator.sh)
 # FAULT is one of the names in the case statement below; CASES_DIR is tests/cases, whose inputs
 # and expected reports the faults reuse.
 set -euo pipefail
+source "$(dirname "$0")/emulator.sh"
 program=$1 cases=$2 fault=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +23,7 @@ use_inputs() {  # the input files of a case, under the names the program opens
 # and standard error.
 run() {
   local status=0
-  eval 'env --default-signal=PIPE "$program" '"$*"' 2> .stderr' || status=$?
+  eval 'env --default-signal=PIPE "${emulator[@]}" "$program" '"$*"' 2> .stderr' || status=$?
   [ "$status" -eq 0 ] || { echo "exit status $status, expected 0"; exit 1; }
   [ ! -s .stderr ] || { echo "unexpected standard error:"; cat .stderr; exit 1; }
 }

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
 # Runs packet-filter on a case whose packet file is made far larger on the spot than any file the
 # repository could hold, and checks that memory stays bounded by what the report shows.
-#   large_inputs.sh [--wine PREFIX] PROGRAM CASE_DIR EXPECTED KIND      (see harness.sh)
+#   large_inputs.sh [--wine PREFIX | --emulator EMULATOR BITS] PROGRAM CASE_DIR EXPECTED KIND
+# (see harness.sh). The program runs under an address-space limit (ulimit -v) of 256 MiB; a
+# 64-bit program under an emulator shares it with qemu-user, which takes about 256 MiB for
+# itself, so there the limit is 512 MiB. A 32-bit program, under Wine or an emulator, has its
+# own 4 GiB address space as its bound (qemu-user needs all of it reserved up front, so no limit
+# can be set there).
 # KIND is one of:
 #   nul_tail     3 GiB of NUL bytes (sparse) straight after the packet file's last token. A field
 #                keeps nothing after a NUL, so the report is the case's own, byte for byte.
 #   over_memory  the packet file is a FIFO fed one token larger than the program can hold: 768 MiB
-#                under a 256 MiB address-space limit natively, 3 GiB under Wine (a 32-bit
-#                process). The run ends with status 0 and nothing on standard error; the
-#                configuration section is whole, and the input section holds a prefix of the
-#                token as its only field.
-#   endless_nul  (natively) the packet file is /dev/zero, under the same limit: one endless token
-#                of NUL bytes, which costs no memory, so the program is still reading it after
-#                3 s, with nothing on standard error.
+#                in 256 MiB, 3 GiB for a 32-bit program. The run ends with status 0 and nothing on
+#                standard error; the configuration section is whole, and the input section holds
+#                a prefix of the token as its only field.
+#   endless_nul  (not under Wine) the packet file is /dev/zero: one endless token of NUL bytes,
+#                which costs no memory, so the program is still reading it after 3 s, with nothing
+#                on standard error.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 kind=$4
 packets=${file_prefix}kivinput.txt
 limit_kib=262144
 
-if [ -z "$wine_prefix" ]; then
+thirty_two_bits=
+if [ -n "$wine_prefix" ] || [ "$address_bits" = 32 ]; then
+  thirty_two_bits=1
+else
+  if [ -n "$address_bits" ]; then limit_kib=$((2 * limit_kib)); fi
   run=(bash -c 'ulimit -v "$0" && exec "$@"' "$limit_kib" "${run[@]}")
 fi
 
@@ -40,7 +48,7 @@ case "$kind" in
     cmp "$expected" "$work/.stdout" || { echo "report differs from $expected"; exit 1; }
     ;;
   over_memory)
-    if [ -n "$wine_prefix" ]; then size=$((3 << 30)); else size=$((768 << 20)); fi
+    if [ -n "$thirty_two_bits" ]; then size=$((3 << 30)); else size=$((768 << 20)); fi
     rm -f "$packets"
     mkfifo "$packets"
     set -m  # the writer gets a process group of its own, so that it can be ended whole

@@ -3,8 +3,9 @@
 # blocks after the comments ".\" example: configuration", "... packets" and "... report" are
 # taken out of the page; the program is run on the first two, and its report must end with the
 # third.
-#   manpage_test.sh MANPAGE PROGRAM
+#   manpage_test.sh [--emulator EMULATOR BITS] MANPAGE PROGRAM      (see emulator.sh)
 set -euo pipefail
+source "$(dirname "$0")/emulator.sh"
 page=$1 program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +30,7 @@ for file in "$work/c:\\kivconfg.txt" "$work/c:\\kivinput.txt" "$work/expected"; 
   [ -s "$file" ] || { echo "no example block for $(basename "$file") in $page"; exit 1; }
 done
 
-(cd "$work" && "$program" < /dev/null > report)
+(cd "$work" && "${emulator[@]}" "$program" < /dev/null > report)
 size=$(wc -c < "$work/expected")
 if ! tail -c "$size" "$work/report" | cmp -s - "$work/expected"; then
   echo "the report does not end as the page shows:"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks the packages that `cmake --workflow --preset package` and `--preset windows-x86` make.
-#   package_test.sh deb PACKAGE.deb    check the Debian package with lintian (no error, no
+#   package_test.sh deb PACKAGE.deb [EMULATOR]
+#                                      check the Debian package with lintian (no error, no
 #                                      warning, no override but the one for the static link),
 #                                      unpack it into a scratch root, check its files and manual
 #                                      page, and run the installed program on the installed
-#                                      examples
+#                                      examples, under EMULATOR (qemu-user) if one is given
 #   package_test.sh zip PACKAGE.zip    list the Windows .zip and check what it holds
 set -euo pipefail
-kind=$1 package=$2
+kind=$1 package=$2 emulator=("${@:3}")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +38,7 @@ case "$kind" in
     mkdir "$work/run"
     cp "$docs/examples/kivconfg.txt" "$work/run/c:\\kivconfg.txt"
     cp "$docs/examples/kivinput.txt" "$work/run/c:\\kivinput.txt"
-    (cd "$work/run" && "$work/root/usr/bin/packet-filter" < /dev/null > report)
+    (cd "$work/run" && "${emulator[@]}" "$work/root/usr/bin/packet-filter" < /dev/null > report)
     cmp "$work/run/report" "$source_dir/examples/report.txt"
     echo "the installed program prints the example report"
     ;;

@@ -10,6 +10,15 @@ trap 'rm -f "$log"' EXIT
 # workflow PRESET: runs a CMake workflow, keeping its output for the closing count.
 workflow() { cmake --workflow --preset "$1" 2>&1 | tee -a "$log"; }
 
+# architectures names|triplets|qemu: a column of the table of architectures that the cross
+# builds know (cmake/linux-cross.cmake).
+architectures() {
+  local column
+  case "$1" in names) column=1 ;; triplets) column=2 ;; qemu) column=3 ;; esac
+  sed -n '/^set(packet_filter_architectures/,/)$/s/^ *"\([^"]*\)".*/\1/p' cmake/linux-cross.cmake |
+    awk -v c="$column" '{ print $c }'
+}
+
 # available "WHAT" "PACKAGES" TOOL...: whether every TOOL is on PATH.
 available() {
   local what=$1 packages=$2 tool
@@ -59,6 +68,16 @@ fi
 if available "the benchmark" "hyperfine valgrind time libbenchmark-dev" hyperfine valgrind /usr/bin/time; then
   echo "== Benchmark, quick mode (figures only, nothing asserted)"
   bash bench/run --quick
+fi
+
+if available "the builds for other architectures" "qemu-user-static and the g++ cross compilers" \
+    $(printf 'qemu-%s-static ' $(architectures qemu)) $(printf '%s-g++ ' $(architectures triplets)); then
+  for arch in $(architectures names); do
+    echo "== Linux on $arch: unit, end-to-end, fault and large-input tests, then the .deb"
+    workflow "linux-$arch"
+    emulator=$(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt")
+    bash tests/package_test.sh deb "build/linux-$arch/packet-filter_"*"_$arch.deb" $emulator
+  done
 fi
 
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \

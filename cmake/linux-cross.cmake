@@ -1,0 +1,48 @@
+# Cross-compiles packet-filter for Linux on another architecture with Debian's cross compilers
+# (g++-TRIPLET), and runs what it builds, the tests included, under qemu-user
+# (qemu-user-static). PACKET_FILTER_ARCH, a Debian architecture name, picks a line of the table
+# below: one more architecture is one more line there and one more preset.
+#  Debian name  GNU triplet            qemu-user  CMAKE_SYSTEM_PROCESSOR
+set(packet_filter_architectures
+  "i386         i686-linux-gnu         i386       i686"
+  "arm64        aarch64-linux-gnu      aarch64    aarch64"
+  "armhf        arm-linux-gnueabihf    arm        armv7l"
+  "ppc64el      powerpc64le-linux-gnu  ppc64le    ppc64le"
+  "s390x        s390x-linux-gnu        s390x      s390x"
+  "riscv64      riscv64-linux-gnu      riscv64    riscv64")
+
+set(PACKET_FILTER_ARCH "" CACHE STRING "Debian architecture to build for")
+# The checks that CMake compiles in projects of their own read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PACKET_FILTER_ARCH)
+foreach(line IN LISTS packet_filter_architectures)
+  string(REGEX MATCHALL "[^ ]+" fields "${line}")
+  list(GET fields 0 debian_name)
+  if(debian_name STREQUAL PACKET_FILTER_ARCH)
+    list(GET fields 1 triplet)
+    list(GET fields 2 qemu)
+    list(GET fields 3 processor)
+  endif()
+endforeach()
+if(NOT DEFINED triplet)
+  message(FATAL_ERROR "PACKET_FILTER_ARCH is '${PACKET_FILTER_ARCH}'; set it to one of the "
+                      "architectures in ${CMAKE_CURRENT_LIST_FILE}")
+endif()
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${processor})
+set(CMAKE_C_COMPILER ${triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# What is built runs under qemu-user, except where the host runs the target's code itself: an
+# amd64 host runs i386 programs through its kernel's 32-bit layer, which is what an i386 system
+# has, while qemu-user would make each of their system calls as a 64-bit program.
+if(NOT (PACKET_FILTER_ARCH STREQUAL i386 AND CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64)$"))
+  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-${qemu}-static)
+endif()
+# For the scripts that run the packaged program (tests/run_all.sh).
+set(PACKET_FILTER_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL "")
