@@ -6,7 +6,8 @@
 #   expected  the report the program must print
 # Natively the files are c:\kivconfg.txt and c:\kivinput.txt in $work. With --wine, PROGRAM is the
 # Windows build, run under Wine in PREFIX (see wine.sh): the files go to the root of its drive C,
-# and every line of the expected report ends in CR LF, as Windows text mode writes it. With
+# and every line of the expected report ends in CR LF, as Windows text mode writes it (an expected
+# report already in CR LF is taken as it is). With
 # --valgrind, the program runs under valgrind, and any memory error or leak fails the run. With
 # --emulator, PROGRAM is built for another architecture and runs under EMULATOR (qemu-user), and
 # BITS is the size of its addresses, 32 or 64 (see emulator.sh).
@@ -22,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 if [ -n "$wine_prefix" ]; then
   file_prefix=$wine_prefix/drive_c/
   run=(bash "$here/wine.sh" "$wine_prefix" run "$program")
-  LC_ALL=C sed 's/$/\r/' "$expected" > "$work/.expected"
+  LC_ALL=C sed 's/\r*$/\r/' "$expected" > "$work/.expected"
   expected=$work/.expected
 else
   file_prefix=$work/c:\\

@@ -6,9 +6,10 @@
 #                                      unpack it into a scratch root, check its files and manual
 #                                      page, and run the installed program on the installed
 #                                      examples, under EMULATOR (qemu-user) if one is given
-#   package_test.sh zip PACKAGE.zip    list the Windows .zip and check what it holds
+#   package_test.sh zip PACKAGE.zip    list the Windows .zip and check what it holds: the exe,
+#                                      and text files with .txt names and CR LF line ends
 set -euo pipefail
-kind=$1 package=$2 emulator=("${@:3}")
+kind=$1 package=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") emulator=("${@:3}")
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,10 +45,21 @@ case "$kind" in
     ;;
   zip)
     cmake -E tar tvf "$package" | tee "$work/list"
-    for file in packet-filter.exe LICENSE README.md examples/kivconfg.txt examples/kivinput.txt \
-        examples/report.txt; do
+    texts=(LICENSE.txt README.txt examples/kivconfg.txt examples/kivinput.txt examples/report.txt)
+    for file in packet-filter.exe "${texts[@]}"; do
       grep -q "/$file\$" "$work/list" || { echo "missing from the zip: $file"; exit 1; }
     done
+    (cd "$work" && cmake -E tar xf "$package")
+    for file in "${texts[@]}"; do
+      path=$(find "$work" -path "*/$file")
+      # Every line, the last one too, ends in CR LF; no other CR and no bare LF.
+      if [ -n "$(LC_ALL=C sed -n '/\r$/!p' "$path")" ] || [ "$(tail -c 2 "$path" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+        echo "not in CR LF line ends: $file"
+        exit 1
+      fi
+    done
+    grep -q 'C:\\kivconfg.txt' "$(find "$work" -name README.txt)" || { echo "README.txt does not say where the files go"; exit 1; }
+    echo "the zip holds the exe and its text files in CR LF"
     ;;
   *)
     echo "usage: package_test.sh deb|zip PACKAGE"

@@ -10,14 +10,7 @@ trap 'rm -f "$log"' EXIT
 # workflow PRESET: runs a CMake workflow, keeping its output for the closing count.
 workflow() { cmake --workflow --preset "$1" 2>&1 | tee -a "$log"; }
 
-# architectures names|triplets|qemu: a column of the table of architectures that the cross
-# builds know (cmake/linux-cross.cmake).
-architectures() {
-  local column
-  case "$1" in names) column=1 ;; triplets) column=2 ;; qemu) column=3 ;; esac
-  sed -n '/^set(packet_filter_architectures/,/)$/s/^ *"\([^"]*\)".*/\1/p' cmake/linux-cross.cmake |
-    awk -v c="$column" '{ print $c }'
-}
+source cmake/architectures.sh
 
 # available "WHAT" "PACKAGES" TOOL...: whether every TOOL is on PATH.
 available() {

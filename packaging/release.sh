@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds every package of the checked-out commit, from its files as committed, into OUT_DIR:
+#   packet-filter_VERSION_ARCH.deb   the Debian package for this machine's architecture and for
+#                                    each other one in cmake/linux-cross.cmake
+#   packet-filter-VERSION-win32.zip  the 32-bit Windows program
+#   packet-filter-VERSION.tar.gz     the source, made with git archive
+#   SHA256SUMS                       the SHA-256 of each of them, for sha256sum -c
+# Every package is built without tests, in a tree of its own under OUT_DIR/trees, from a copy of
+# the commit (so uncommitted changes never reach a release). Two runs from one commit, on any
+# machine with the same Debian tools, give the same SHA256SUMS.
+#   packaging/release.sh [OUT_DIR]      (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source cmake/architectures.sh
+out=$(mkdir -p "${1:-build/release}" && cd "${1:-build/release}" && pwd)
+rm -rf "${out:?}"/*
+version=$(sed -n 's/^project(packet-filter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+source=$out/trees/source
+mkdir -p "$source"
+git archive --format=tar HEAD | tar -x -C "$source"
+git archive --format=tar.gz --prefix="packet-filter-$version/" -o "$out/packet-filter-$version.tar.gz" HEAD
+# Outside a git checkout the packages take their time stamps from SOURCE_DATE_EPOCH: the commit's.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+
+# package NAME GENERATOR [CMAKE OPTION...]: configures, builds and packages in trees/NAME, and
+# copies the package to OUT_DIR.
+package() {
+  local name=$1 generator=$2 tree=$out/trees/$1
+  shift 2
+  echo "== $name"
+  cmake -S "$source" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DPACKET_FILTER_TESTS=OFF "$@" > "$tree.log"
+  cmake --build "$tree" -j "$(nproc)" >> "$tree.log"
+  (cd "$tree" && cpack -G "$generator" >> "$tree.log")
+  cp "$tree"/packet-filter[-_]"$version"[-_]*.{deb,zip} "$out"/ 2> /dev/null || true
+}
+
+host=$(dpkg --print-architecture)
+package "$host" DEB -DCMAKE_INSTALL_PREFIX=/usr
+for arch in $(architectures names); do
+  [ "$arch" = "$host" ] && continue
+  package "$arch" DEB -DCMAKE_INSTALL_PREFIX=/usr --toolchain "$source/cmake/linux-cross.cmake" \
+    -DPACKET_FILTER_ARCH="$arch"
+done
+package windows ZIP --toolchain "$source/cmake/mingw-w64-i686.cmake"
+
+(cd "$out" && LC_ALL=C sha256sum -- *.deb *.zip *.tar.gz > SHA256SUMS)
+cat "$out/SHA256SUMS"
