@@ -3,7 +3,8 @@
 #   package_test.sh deb PACKAGE.deb [EMULATOR]
 #                                      check the Debian package with lintian (no error, no
 #                                      warning, no override but the one for the static link),
-#                                      unpack it into a scratch root, check its files and manual
+#                                      check the modes of its files, unpack it into a scratch
+#                                      root, check its files and manual
 #                                      page, and run the installed program on the installed
 #                                      examples, under EMULATOR (qemu-user) if one is given
 #   package_test.sh zip PACKAGE.zip    list the Windows .zip and check what it holds: the exe,
@@ -27,6 +28,12 @@ case "$kind" in
       echo "lintian: an override other than statically-linked-binary"
       exit 1
     fi
+    # Modes as Debian wants them, whatever the umask of the build: directories and the program
+    # 0755, every other file 0644, and the same for the members of the archive itself.
+    modes=$(dpkg-deb --contents "$package" | awk '{ print $1, $6 }' |
+      grep -vE '^(drwxr-xr-x \S+/|-rwxr-xr-x \./usr/bin/packet-filter|-rw-r--r-- \S+[^/])$' || true)
+    modes+=$(ar tv "$package" | grep -v '^rw-r--r-- ' || true)
+    [ -z "$modes" ] || { echo "modes other than 0755 and 0644:"; echo "$modes"; exit 1; }
     dpkg -x "$package" "$work/root"
     docs=$work/root/usr/share/doc/packet-filter
     for file in usr/bin/packet-filter usr/share/man/man1/packet-filter.1.gz \

@@ -1,49 +1,49 @@
 #!/usr/bin/env bash
-# Checks that the packages are reproducible: the Debian package and (where MinGW-w64 is
-# installed, or always under CI) the Windows .zip are built twice from this source tree, in two
-# build directories of different names, without tests, and both builds must give the same bytes:
-# the executables and the packages.
+# Checks that a release is reproducible: packaging/release.sh, run twice from copies of this
+# commit by reprotest (Debian's tool for it), once as it is and once with everything below varied
+# that a packager's machine varies, must give the same SHA256SUMS, and so the same bytes in every
+# package: the .deb of each architecture, the Windows .zip and the source tarball.
 #   tests/reproducible_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source_dir=$(pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# build NAME GENERATOR [CMAKE OPTION...]: configures, builds and packages into $work/NAME.
-build() {
-  local name=$1 generator=$2
-  shift 2
-  cmake -S "$source_dir" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release -DPACKET_FILTER_TESTS=OFF \
-    "$@" > "$work/$name.log" 2>&1
-  cmake --build "$work/$name" -j >> "$work/$name.log" 2>&1
-  (cd "$work/$name" && cpack -G "$generator" >> "$work/$name.log" 2>&1)
-}
+# The variations, as reprotest names them: "+" varied, "-" not, with the reason.
+variations=(
+  "+build_path    the second copy is built in another directory"
+  "+umask         0002 against 0022: the modes in the packages (package_test.sh checks 077)"
+  "+timezone      the build's TZ"
+  "+locales       the build's LANG and LC_ALL, other languages and encodings"
+  "+time          the clock, a year and more ahead, through faketime"
+  "+environment   variables that a build should not depend on, added and changed"
+  "+home          another HOME"
+  "+exec_path     another PATH, with an extra directory in it"
+  "+num_cpus      another number of CPUs, so another number of parallel jobs"
+  "+kernel        another machine and kernel name through setarch"
+  "+aslr          address space layout randomisation off"
+  "-fileordering  needs disorderfs, a FUSE file system, and these machines have no FUSE"
+  "-user_group    needs a second user and sudo, which a CI machine has not"
+  "-domain_host   needs unshare for a new UTS namespace, which is not allowed here"
+)
+spec=
+for variation in "${variations[@]}"; do
+  echo "  $variation"
+  spec+=${spec:+,}${variation%% *}
+done
 
-# same WHAT FIRST SECOND: whether two built files are the same bytes.
-failed=0
-same() {
-  if cmp -s "$2" "$3"; then
-    echo "reproducible: $1 ($(wc -c < "$2") bytes)"
-  else
-    echo "NOT reproducible: $1 differs between two builds:"
-    cmp "$2" "$3" | head -n 5 || true
-    failed=1
-  fi
-}
+# reprotest copies the source root, a clone of this commit, for each build.
+git clone -q --no-hardlinks . "$work/source"
+artifacts='build/release/SHA256SUMS build/release/*.deb build/release/*.zip build/release/*.tar.gz'
+status=0
+reprotest --variations="$spec" --min-cpus="$(nproc)" --store-dir="$work/store" \
+  -c 'bash packaging/release.sh build/release > release.log 2>&1 || { cat release.log; exit 1; }' \
+  "$work/source" "$artifacts" > "$work/reprotest.log" 2>&1 || status=$?
+tail -n 40 "$work/reprotest.log"
+[ "$status" -eq 0 ] || { echo "NOT reproducible (reprotest exit status $status)"; exit 1; }
 
-build deb-one DEB -DCMAKE_INSTALL_PREFIX=/usr
-build deb-build-two DEB -DCMAKE_INSTALL_PREFIX=/usr
-same "the Linux executable" "$work/deb-one/packet-filter" "$work/deb-build-two/packet-filter"
-same "the Debian package" "$work"/deb-one/packet-filter_*.deb "$work"/deb-build-two/packet-filter_*.deb
-
-if command -v i686-w64-mingw32-g++-win32 > /dev/null || [ "${CI:-}" = true ]; then
-  toolchain=$source_dir/cmake/mingw-w64-i686.cmake
-  build zip-one ZIP --toolchain "$toolchain"
-  build zip-build-two ZIP --toolchain "$toolchain"
-  same "the Windows executable" "$work/zip-one/packet-filter.exe" "$work/zip-build-two/packet-filter.exe"
-  same "the Windows .zip" "$work"/zip-one/packet-filter-*.zip "$work"/zip-build-two/packet-filter-*.zip
-else
-  echo "skipping the Windows .zip: i686-w64-mingw32-g++-win32 not found (apt-get install g++-mingw-w64-i686)"
-fi
-exit "$failed"
+sums=$work/store/control/source-root/build/release/SHA256SUMS
+cmp "$sums" "$work/store/experiment-1/source-root/build/release/SHA256SUMS"
+while read -r sum file; do
+  echo "reproducible: $file (${sum:0:16}...)"
+done < "$sums"

@@ -32,10 +32,15 @@ echo "== Linux build: unit, end-to-end and fault tests"
 workflow test
 
 if available "the package checks" "lintian dpkg-dev man-db" lintian dpkg-deb man; then
-  echo "== Debian package: build, lintian, unpack, run the installed program"
-  workflow package
-  bash tests/package_test.sh deb build/package/packet-filter_*_amd64.deb
-  echo "== Packages built twice from one tree give the same bytes"
+  # Under the strictest umask, whose modes must not reach the package.
+  echo "== Debian package, built under umask 077: build, lintian, unpack, run the installed program"
+  (umask 077 && workflow package)
+  bash tests/package_test.sh deb build/package/packet-filter_*_"$(dpkg --print-architecture)".deb
+fi
+
+if available "the reproducibility check" "reprotest faketime diffoscope-minimal locales-all" \
+    reprotest faketime i686-w64-mingw32-g++-win32 $(printf '%s-g++ ' $(architectures triplets)); then
+  echo "== A release built twice, the second time in another build environment, gives the same bytes"
   bash tests/reproducible_test.sh
 fi
 
