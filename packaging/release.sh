@@ -33,7 +33,7 @@ package() {
   cmake -S "$source" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DPACKET_FILTER_TESTS=OFF "$@" > "$tree.log"
   cmake --build "$tree" -j "$(nproc)" >> "$tree.log"
   (cd "$tree" && cpack -G "$generator" >> "$tree.log")
-  cp "$tree"/packet-filter[-_]"$version"[-_]*.{deb,zip} "$out"/ 2> /dev/null || true
+  cp "$tree"/packet-filter[-_]"$version"[-_]*."${generator,,}" "$out"/
 }
 
 host=$(dpkg --print-architecture)
