@@ -13,7 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source cmake/architectures.sh
 out=$(mkdir -p "${1:-build/release}" && cd "${1:-build/release}" && pwd)
-rm -rf "${out:?}"/*
+# What an earlier run left there, and nothing else.
+rm -rf "$out/trees" "$out"/packet-filter[-_]*.{deb,zip,tar.gz} "$out/SHA256SUMS"
 version=$(sed -n 's/^project(packet-filter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 source=$out/trees/source
