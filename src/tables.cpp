@@ -142,7 +142,7 @@ void token_input::make_room(std::string& field) {
 
 void token_input::read_token(std::string& field) {
   field.clear();
-  const bool ended = next_ == end_ && source_ == nullptr;
+  const bool ended = next_ == end_ && source_ == nullptr;  // then a read only empties the field
   try {
     if (!ended && skip_while(true)) {
       read_text(field);
