@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
+# step TEXT: announces the next step, with the time the run has taken so far.
+step() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+
 # workflow PRESET: runs a CMake workflow, keeping its output for the closing count.
 workflow() { cmake --workflow --preset "$1" 2>&1 | tee -a "$log"; }
 
@@ -28,50 +31,50 @@ available() {
   done
 }
 
-echo "== Linux build: unit, end-to-end and fault tests"
+step "Linux build: unit, end-to-end and fault tests"
 workflow test
 
 if available "the package checks" "lintian dpkg-dev man-db" lintian dpkg-deb man; then
   # Under the strictest umask, whose modes must not reach the package.
-  echo "== Debian package, built under umask 077: build, lintian, unpack, run the installed program"
+  step "Debian package, built under umask 077: build, lintian, unpack, run the installed program"
   (umask 077 && workflow package)
   bash tests/package_test.sh deb build/package/packet-filter_*_"$(dpkg --print-architecture)".deb
 fi
 
 if available "the reproducibility check" "reprotest faketime diffoscope-minimal locales-all" \
     reprotest faketime i686-w64-mingw32-g++-win32 $(printf '%s-g++ ' $(architectures triplets)); then
-  echo "== A release built twice, the second time in another build environment, gives the same bytes"
+  step "A release built twice, the second time in another build environment, gives the same bytes"
   bash tests/reproducible_test.sh
 fi
 
-echo "== Linux build under AddressSanitizer and UndefinedBehaviorSanitizer"
+step "Linux build under AddressSanitizer and UndefinedBehaviorSanitizer"
 workflow sanitize
 
 if available "the valgrind run" valgrind valgrind; then
-  echo "== End-to-end tests under valgrind"
+  step "End-to-end tests under valgrind"
   workflow valgrind
 fi
 
 if available "fuzzing" "clang libclang-rt-14-dev" clang++; then
-  echo "== Fuzz targets: seeds, then ${FUZZ_SECONDS:-60} s each"
+  step "Fuzz targets: seeds, then ${FUZZ_SECONDS:-60} s each"
   workflow fuzz
   bash fuzz/run.sh "${FUZZ_SECONDS:-60}" build/fuzz
 
   if available "static analysis" "clang-format clang-tidy cppcheck" clang-format clang-tidy cppcheck; then
-    echo "== Static analysis"
+    step "Static analysis"
     bash tests/lint.sh build/test build/fuzz
   fi
 fi
 
 if available "the benchmark" "hyperfine valgrind time libbenchmark-dev" hyperfine valgrind /usr/bin/time; then
-  echo "== Benchmark, quick mode (figures only, nothing asserted)"
+  step "Benchmark, quick mode (figures only, nothing asserted)"
   bash bench/run --quick
 fi
 
 if available "the builds for other architectures" "qemu-user-static and the g++ cross compilers" \
     $(printf 'qemu-%s-static ' $(architectures qemu)) $(printf '%s-g++ ' $(architectures triplets)); then
   for arch in $(architectures names); do
-    echo "== Linux on $arch: unit, end-to-end, fault and large-input tests, then the .deb"
+    step "Linux on $arch: unit, end-to-end, fault and large-input tests, then the .deb"
     workflow "linux-$arch"
     emulator=$(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt")
     bash tests/package_test.sh deb "build/linux-$arch/packet-filter_"*"_$arch.deb" $emulator
@@ -80,11 +83,12 @@ fi
 
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
     i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++-posix wine wineserver; then
-  echo "== 32-bit Windows build under Wine: unit and end-to-end tests, then the .zip"
+  step "32-bit Windows build under Wine: unit and end-to-end tests, then the .zip"
   workflow windows-x86
   bash tests/package_test.sh zip build/windows-x86/packet-filter-*-win32.zip
 fi
 
 # One closing line for the whole run: the tests that CTest ran, in every configuration.
 passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log" | awk '{ s += $1 } END { print s + 0 }')
+step "done"
 echo "tests: $passed passed, 0 failed"
