@@ -7,10 +7,10 @@
 # Natively the files are c:\kivconfg.txt and c:\kivinput.txt in $work. With --wine, PROGRAM is the
 # Windows build, run under Wine in PREFIX (see wine.sh): the files go to the root of its drive C,
 # and every line of the expected report ends in CR LF, as Windows text mode writes it (an expected
-# report already in CR LF is taken as it is). With
-# --valgrind, the program runs under valgrind, and any memory error or leak fails the run. With
-# --emulator, PROGRAM is built for another architecture and runs under EMULATOR (qemu-user), and
-# BITS is the size of its addresses, 32 or 64 (see emulator.sh).
+# report already in CR LF is taken as it is). With --valgrind, the program runs under valgrind,
+# and any memory error or leak fails the run. With --emulator, PROGRAM is built for another
+# architecture and runs under EMULATOR (qemu-user), and BITS is the size of its addresses, 32 or
+# 64 (see emulator.sh).
 wine_prefix= valgrind=
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/emulator.sh"
