@@ -26,17 +26,17 @@ variations=(
   "-user_group    needs a second user and sudo, which a CI machine has not"
   "-domain_host   needs unshare for a new UTS namespace, which is not allowed here"
 )
-spec=
+vary=
 for variation in "${variations[@]}"; do
   echo "  $variation"
-  spec+=${spec:+,}${variation%% *}
+  vary+=${vary:+,}${variation%% *}
 done
 
 # reprotest copies the source root, a clone of this commit, for each build.
 git clone -q --no-hardlinks . "$work/source"
 artifacts='build/release/SHA256SUMS build/release/*.deb build/release/*.zip build/release/*.tar.gz'
 status=0
-reprotest --variations="$spec" --min-cpus="$(nproc)" --store-dir="$work/store" \
+reprotest --variations="$vary" --min-cpus="$(nproc)" --store-dir="$work/store" \
   -c 'bash packaging/release.sh build/release > release.log 2>&1 || { cat release.log; exit 1; }' \
   "$work/source" "$artifacts" > "$work/reprotest.log" 2>&1 || status=$?
 tail -n 40 "$work/reprotest.log"
