@@ -111,14 +111,14 @@ void token_input::read_text(std::string& field) {
 // How many more characters the input can give at most, as far as the position of its end tells:
 // none for an input that cannot seek, such as a pipe, or whose size a long cannot hold. In text
 // mode the count is in bytes of the file, which is never fewer than the characters read from
-// them. The input goes on from where it was; if it cannot be put back there, it has ended.
+// them. The input goes on from where it was (a position from ftell is one that fseek can go back
+// to, in text mode too); if it cannot be put back there, it has ended.
 std::size_t token_input::bytes_left() {
-  std::fpos_t at{};
   const long here = source_ == nullptr ? -1 : std::ftell(source_);
-  if (here < 0 || std::fgetpos(source_, &at) != 0) return 0;
+  if (here < 0) return 0;
   long end = -1;
   if (std::fseek(source_, 0, SEEK_END) == 0) end = std::ftell(source_);
-  if (std::fsetpos(source_, &at) != 0) {
+  if (std::fseek(source_, here, SEEK_SET) != 0) {
     source_ = nullptr;
     return 0;
   }
