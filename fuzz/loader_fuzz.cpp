@@ -6,12 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "memory_input.h"
 #include "tables.h"
 
 namespace {
@@ -48,15 +48,11 @@ std::vector<std::string> token_texts(std::string_view text) {
 template <std::size_t N>
 void check_load(std::string_view text) {
   std::string bytes(text);
-  // An empty text reads as no input at all; fmemopen takes no empty buffer.
-  std::FILE* source = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
-  check(bytes.empty() || source != nullptr);
   std::array<std::string, N> table;
   {
-    token_input input(source);
-    load_fields(input, table, N);
+    memory_input source(bytes);
+    load_fields(source.input, table, N);
   }
-  if (source != nullptr) static_cast<void>(std::fclose(source));
 
   const std::vector<std::string> texts = token_texts(text);
   for (std::size_t n = 0; n < N; ++n) check(table[n] == (n < texts.size() ? texts[n] : ""));

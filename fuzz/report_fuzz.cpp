@@ -17,6 +17,8 @@
 #include "run.cpp"  // NOLINT(bugprone-suspicious-include): its sections are what is fuzzed
 #undef main
 
+#include "memory_input.h"
+
 namespace {
 
 void check(bool condition) {
@@ -27,24 +29,6 @@ void check(bool condition) {
 std::string heading(const std::string& text) {
   return text + "\n" + std::string(text.size(), '=') + "\n\n";
 }
-
-// Text in memory, read as an input file is.
-struct memory_input {
-  explicit memory_input(std::string& text)
-      : file(text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r")), input(file) {
-    check(text.empty() || file != nullptr);
-  }
-  memory_input(const memory_input&) = delete;
-  memory_input& operator=(const memory_input&) = delete;
-  memory_input(memory_input&&) = delete;
-  memory_input& operator=(memory_input&&) = delete;
-  ~memory_input() {
-    if (file != nullptr) static_cast<void>(std::fclose(file));
-  }
-
-  std::FILE* file;
-  token_input input;
-};
 
 void check_listing(const std::string& report) {
   const std::string blocked =

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 test_build=${1:-build/test} fuzz_build=${2:-build/fuzz}
 
-sources=(src/*.h src/*.cpp tests/*.h tests/*.cpp fuzz/*.cpp)
+sources=(src/*.h src/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp)
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
 
