@@ -25,10 +25,9 @@ std::string packet_text() {
 }
 
 void BM_load_fields(benchmark::State& state) {
-  const std::string text = packet_text();
-  std::string bytes = text;
+  std::string text = packet_text();
   for (auto _ : state) {
-    std::FILE* source = fmemopen(bytes.data(), bytes.size(), "r");
+    std::FILE* source = fmemopen(text.data(), text.size(), "r");
     {
       token_input input(source);
       load_fields(input, packet_fields, PACKET_FIELD_COUNT);
