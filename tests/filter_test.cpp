@@ -60,6 +60,74 @@ TEST(FieldAgrees, OneIsAPrefixOfTheOtherAfterTheCut) {
   }
 }
 
+// Fields longer than the first few characters that most fields have: the difference, the "*" or
+// the NUL falls on, just after or well after the 16th character, and either field may be the
+// shorter.
+TEST(FieldAgrees, LongFieldsAgreeOnlyWhenOneIsAPrefixOfTheOther) {
+  // The first n characters of a text in which no two neighbours are alike.
+  const auto text = [](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + i % 23);
+    return s;
+  };
+  // text(n) with the character at position at replaced by c.
+  const auto with = [&text](std::size_t n, std::size_t at, char c) {
+    std::string s = text(n);
+    s[at] = c;
+    return s;
+  };
+  const struct {
+    std::string rule;
+    std::string packet;
+    bool expected;
+  } cases[] = {
+      // equal, or one a prefix of the other
+      {text(17), text(17), true},
+      {text(200), text(200), true},
+      {text(17), text(200), true},
+      {text(200), text(17), true},
+      {text(16), text(40), true},
+      {text(40), text(16), true},
+      // one character differs, on or after the 16th
+      {text(40), with(40, 15, '#'), false},
+      {text(40), with(40, 16, '#'), false},
+      {text(40), with(40, 17, '#'), false},
+      {with(40, 16, '#'), text(40), false},
+      {text(200), with(200, 199, '#'), false},
+      {text(200), with(200, 100, '#'), false},
+      {with(30, 29, '#'), text(200), false},
+      {text(200), with(30, 29, '#'), false},
+      {text(17), with(40, 16, '#'), false},
+      {with(40, 16, '#'), text(17), false},
+      // ... but past the end of the shorter field, where it does not count
+      {text(17), with(40, 17, '#'), true},
+      {with(40, 17, '#'), text(17), true},
+      {text(20), with(200, 150, '#'), true},
+      // an asterisk in the rule field ends the comparison there
+      {with(40, 16, '*'), with(40, 17, '#'), true},
+      {with(40, 17, '*'), with(40, 17, '#'), true},
+      {with(40, 30, '*'), with(200, 31, '#'), true},
+      {with(40, 30, '*'), with(200, 29, '#'), false},
+      {with(17, 16, '*'), text(16), true},
+      {with(200, 199, '*'), with(200, 198, '#'), false},
+      // ... and in the packet field it is an ordinary character
+      {text(40), with(40, 16, '*'), false},
+      {text(40), with(40, 30, '*'), false},
+      // a NUL ends either field there
+      {with(40, 16, '\0'), with(40, 17, '#'), true},
+      {with(40, 20, '\0'), with(40, 25, '#'), true},
+      {with(40, 20, '\0'), with(40, 19, '#'), false},
+      {with(40, 17, '#'), with(40, 16, '\0'), true},
+      {with(40, 25, '#'), with(200, 20, '\0'), true},
+      {with(40, 19, '#'), with(200, 20, '\0'), false},
+      {with(40, 30, '\0'), with(40, 30, '\0'), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(field_agrees(c.rule, c.packet), c.expected)
+        << "rule '" << c.rule << "' packet '" << c.packet << "'";
+  }
+}
+
 class Filter : public testing::Test {
  protected:
   void SetUp() override {
@@ -166,6 +234,23 @@ TEST_F(Filter, FieldsPrintUpToTheirFirstNul) {
   set_packets(0, {"a", "b", "c", "d", "e", "f"});
   packet_fields[1] = "b\0tail"s;
   EXPECT_EQ(listing(), "\ta\tb\tc\td\te\tf\n");
+}
+
+TEST_F(Filter, ListsFieldsWholeWhateverTheirLengthAndWhatCameBefore) {
+  // The listing gathers its text into writes of up to 4096 characters: fields of about that size
+  // and twice it, each after a field that leaves that much room, a little or none.
+  const std::size_t lengths[] = {4094, 4095, 4096, 4097, 8191, 8192, 8193};
+  const std::size_t fillers[] = {0, 1, 4090, 4092, 4093, 4094};
+  for (const std::size_t length : lengths) {
+    for (const std::size_t filler : fillers) {
+      const std::string before(filler, 'b');
+      const std::string field(length, 'c');
+      set_packets(0, {"a", before.c_str(), field.c_str(), field.c_str(), "e", before.c_str()});
+      const std::string expected =
+          "\ta\t" + before + "\t" + field + "\t" + field + "\te\t" + before + "\n";
+      EXPECT_TRUE(listing() == expected) << "fields of " << length << " after " << filler;
+    }
+  }
 }
 
 TEST_F(Filter, OutputStopsForGoodAtTheFirstFailedWrite) {

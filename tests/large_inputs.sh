@@ -14,6 +14,10 @@
 #                in 256 MiB, 3 GiB for a 32-bit program. The run ends with status 0 and nothing on
 #                standard error; the configuration section is whole, and the input section holds
 #                a prefix of the token as its only field.
+#   file_tokens  (64-bit only) the packet file is a regular file of long tokens, 150 MiB, then
+#                60 MiB and 100 MiB: each must be held and shown whole, which fits only if the
+#                program takes the room for a token once, as far as the file tells, and gives
+#                back what it did not use.
 #   endless_nul  (not under Wine) the packet file is /dev/zero: one endless token of NUL bytes,
 #                which costs no memory, so the program is still reading it after 3 s, with nothing
 #                on standard error.
@@ -76,6 +80,39 @@ case "$kind" in
     held=$(($(wc -c < "$work/.stdout") - $(wc -c < "$work/.squeezed") + 1))
     [ "$held" -lt "$size" ] || { echo "the whole token was shown, not the prefix that fits"; exit 1; }
     echo "the input section shows $held of the token's $size characters"
+    ;;
+  file_tokens)
+    for sizes in 150 "60 100"; do
+      : > "$packets"
+      fields= held=0
+      letter=A
+      for mib in $sizes; do
+        head -c "$((mib << 20))" /dev/zero | tr '\0' "$letter" >> "$packets"
+        printf '\n' >> "$packets"
+        fields+="\t$letter\n" held=$((held + (mib << 20) - 1))
+        letter=B
+      done
+      check_run
+      # With each token squeezed to one letter, the report must be the case's configuration
+      # section and an input section of the tokens, one a line (the case's rules block no record
+      # of them); and it must be longer by exactly what the squeeze took away.
+      {
+        sed -n '/^Reading INPUT FILE/q; p' "$expected"
+        sed -n '/^Reading INPUT FILE/{N;N;p;q}' "$expected"
+        printf '%b\n\n' "$fields"
+        sed -n '/^FILTERED/{N;N;p;q}' "$expected"
+      } | tr -s AB > "$work/.squeezed"
+      tr -s AB < "$work/.stdout" | cmp - "$work/.squeezed" || {
+        echo "tokens of $sizes MiB in a regular file: the report is not the tokens' own"
+        exit 1
+      }
+      shown=$(($(wc -c < "$work/.stdout") - $(wc -c < "$work/.squeezed")))
+      [ "$shown" -eq "$held" ] || {
+        echo "tokens of $sizes MiB in a regular file: $shown of their characters shown, not $held"
+        exit 1
+      }
+      echo "tokens of $sizes MiB in a regular file are shown whole"
+    done
     ;;
   endless_nul)
     ln -sf /dev/zero "$packets"

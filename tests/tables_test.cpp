@@ -76,11 +76,25 @@ TEST(LoadFields, ReadsNoMoreThanCountTokens) {
   input.read_token(next);
   EXPECT_EQ(next, "19") << "the 19th token must be left unread";
 
-  std::array<std::string, 4> small;
-  const file_ptr more = file_holding("a b c d e f");
-  token_input more_input(more.get());
-  load_fields(more_input, small, 100);
-  EXPECT_EQ(filled(small), (std::vector<std::string>{"a", "b", "c", "d"}));
+  const struct {
+    std::size_t count;
+    std::array<std::string, 4> expected;
+    const char* next;  // what the next read gives
+  } cases[] = {
+      {0, {"old", "old", "old", "old"}, "a"}, {1, {"a", "old", "old", "old"}, "b"},
+      {3, {"a", "b", "c", "old"}, "d"},       {4, {"a", "b", "c", "d"}, "e"},
+      {100, {"a", "b", "c", "d"}, "e"},  // a count beyond the table stops at its end
+  };
+  for (const auto& c : cases) {
+    std::array<std::string, 4> small{"old", "old", "old", "old"};
+    const file_ptr more = file_holding("a b c d e f");
+    token_input more_input(more.get());
+    load_fields(more_input, small, c.count);
+    EXPECT_EQ(small, c.expected) << c.count;
+    std::string after;
+    more_input.read_token(after);
+    EXPECT_EQ(after, c.next) << c.count;
+  }
 }
 
 TEST(LoadFields, OnlySixCharactersAreWhiteSpace) {
@@ -103,6 +117,59 @@ TEST(LoadFields, EveryFieldIsOverwritten) {
 TEST(LoadFields, TokenHasNoLengthLimit) {
   const std::string token(1 << 20, 'x');
   EXPECT_EQ(load<RULE_FIELD_COUNT>(" " + token + "\nnext")[0], token);
+}
+
+// Tokens and runs of white space of every length around the 32 characters that the loader scans
+// at a time, with more tokens after them, so that a token that swallowed the white space after it
+// would show.
+TEST(LoadFields, TokensOfAnyLengthEndAtTheirWhiteSpace) {
+  const std::string white = " \t\n\v\f\r";
+  for (const std::size_t length : {1, 16, 31, 32, 33, 34, 63, 64, 65, 95, 96, 97, 200}) {
+    for (const std::size_t gap : {1, 2, 6, 31, 32, 33, 64, 65}) {
+      const std::string one(length, 'x');
+      const std::string two(length + 1, 'y');
+      std::string run;
+      for (std::size_t i = 0; i < gap; ++i) run += white[i % white.size()];
+      const std::string text = one + run + "a" + run + two + run + std::string(70, 'z') + " b";
+      const std::vector<std::string> expected{one, "a", two, std::string(70, 'z'), "b"};
+      EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(text)), expected)
+          << "tokens of " << length << ", white space of " << gap;
+    }
+  }
+}
+
+// The loader reads 64 KiB at a time: tokens and runs of white space that end or start on that
+// edge, or a character either side of it, and what comes after them.
+TEST(LoadFields, TokensAndWhiteSpaceAcrossTheReadBufferEdge) {
+  constexpr std::size_t EDGE = 1 << 16;
+  struct edge_case {
+    std::string text;
+    std::vector<std::string> expected;
+  };
+  std::vector<edge_case> cases;
+  for (std::size_t end = EDGE - 2; end <= EDGE + 2; ++end) {
+    const std::string token(end, 't');
+    // a token that ends there
+    cases.push_back({token + " next last", {token, "next", "last"}});
+    cases.push_back({token + "\0 next"s, {token, "next"}});
+    // a token that starts there
+    const std::string before(end - 1, 'b');
+    cases.push_back(
+        {before + "\n" + std::string(50, 's') + " last", {before, std::string(50, 's'), "last"}});
+    // a run of white space that ends there, from near and from far
+    for (const std::size_t run : {1, 2, 33, 224, 4000}) {
+      const std::string lead(end - run, 'w');
+      cases.push_back({lead + std::string(run, ' ') + "next last", {lead, "next", "last"}});
+    }
+    // a run of white space that ends there after a token with a NUL in it
+    cases.push_back(
+        {"a\0"s + std::string(end - 40, 'n') + std::string(38, '\n') + "next", {"a", "next"}});
+  }
+  for (const auto& c : cases) {
+    // Compared as a whole, so that a failure does not print 64 KiB fields.
+    EXPECT_TRUE(filled(load<PACKET_FIELD_COUNT>(c.text)) == c.expected)
+        << "case of " << c.text.size() << " bytes: " << c.text.substr(c.text.size() - 20);
+  }
 }
 
 TEST(LoadFields, KeepsOnlyTheTextBeforeTheFirstNul) {
