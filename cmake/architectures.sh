@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build for every architecture (tests/run_all.sh,
 # packaging/release.sh). It reads the table of architectures of the cross builds,
 # cmake/linux-cross.cmake, from the repository's top directory, the working directory.

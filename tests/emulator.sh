@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # it sets variables for the scripts that source it
 # Sourced by the test scripts with their arguments: when these begin with
 #   --emulator EMULATOR BITS
 # the program is built for another architecture and runs under EMULATOR, qemu-user; the three

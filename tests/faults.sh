@@ -7,6 +7,7 @@
 # and expected reports the faults reuse.
 set -euo pipefail
 source "$(dirname "$0")/emulator.sh"
+# shellcheck disable=SC2034  # program is started by run(), through eval
 program=$1 cases=$2 fault=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,6 +41,7 @@ case "$fault" in
   stdout_reader_gone)  # a pipe whose only reader has closed: every write fails with EPIPE
     use_inputs worked_example
     mkfifo pipe
+    # shellcheck disable=SC2094  # both ends of the one FIFO are opened on purpose
     exec 5<> pipe 6> pipe
     exec 5<&-
     run '< /dev/null >&6'

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "files.h"
 #include "tables.h"
@@ -143,6 +144,15 @@ class Filter : public testing::Test {
   static void set_packets(std::size_t p, std::initializer_list<const char*> fields) {
     for (const char* field : fields) packet_fields[p++] = field;
   }
+  // A record as the listing shows it: each field led by a tab, then a line end.
+  static std::string record_line(std::initializer_list<std::string_view> fields) {
+    std::string line;
+    for (const std::string_view field : fields) {
+      line += '\t';
+      line += field;
+    }
+    return line + '\n';
+  }
   static std::string listing() {
     const file_ptr out = temporary_file();
     list_blocked_packets(out.get());
@@ -246,9 +256,8 @@ TEST_F(Filter, ListsFieldsWholeWhateverTheirLengthAndWhatCameBefore) {
       const std::string before(filler, 'b');
       const std::string field(length, 'c');
       set_packets(0, {"a", before.c_str(), field.c_str(), field.c_str(), "e", before.c_str()});
-      const std::string expected =
-          "\ta\t" + before + "\t" + field + "\t" + field + "\te\t" + before + "\n";
-      EXPECT_TRUE(listing() == expected) << "fields of " << length << " after " << filler;
+      EXPECT_TRUE(listing() == record_line({"a", before, field, field, "e", before}))
+          << "fields of " << length << " after " << filler;
     }
   }
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts, which source it with their arguments:
 #   [--wine PREFIX | --valgrind | --emulator EMULATOR BITS] PROGRAM CASE_DIR EXPECTED
 # It makes a scratch working directory $work (removed on exit), puts the case's kivconfg.txt and
@@ -11,7 +12,7 @@
 # and any memory error or leak fails the run. With --emulator, PROGRAM is built for another
 # architecture and runs under EMULATOR (qemu-user), and BITS is the size of its addresses, 32 or
 # 64 (see emulator.sh).
-wine_prefix= valgrind=
+wine_prefix='' valgrind=''
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/emulator.sh"
 if [ "$1" = --wine ]; then wine_prefix=$2; shift 2; fi

@@ -32,6 +32,7 @@ if [ -n "$wine_prefix" ] || [ "$address_bits" = 32 ]; then
   thirty_two_bits=1
 else
   if [ -n "$address_bits" ]; then limit_kib=$((2 * limit_kib)); fi
+  # shellcheck disable=SC2016  # expanded by the inner shell, which gets the limit as $0
   run=(bash -c 'ulimit -v "$0" && exec "$@"' "$limit_kib" "${run[@]}")
 fi
 
@@ -84,7 +85,7 @@ case "$kind" in
   file_tokens)
     for sizes in 150 "60 100"; do
       : > "$packets"
-      fields= held=0
+      fields='' held=0
       letter=A
       for mib in $sizes; do
         head -c "$((mib << 20))" /dev/zero | tr '\0' "$letter" >> "$packets"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static analysis: clang-format, clang-tidy (with .clang-tidy) and cppcheck over every source
-# file. Needs a configured build tree with compile_commands.json for the program and tests
+# file, and shellcheck over every shell script. Needs a configured build tree with compile_commands.json for the program and tests
 # (the "test" preset writes one) and one for the fuzz targets (the "fuzz" preset).
 #   tests/lint.sh [TEST_BUILD_DIR [FUZZ_BUILD_DIR]]      (defaults: build/test, build/fuzz)
 set -euo pipefail
@@ -17,6 +17,13 @@ if grep -nE '^#include <(iostream|istream|ostream|fstream|sstream|locale)>' src/
   echo "src/ must do its input and output through <cstdio>"
   exit 1
 fi
+
+# Every shell script: those that start with a shell's #! line, and those that are only sourced,
+# which name their shell in a shellcheck directive. .shellcheckrc lets it follow what they source.
+mapfile -t scripts < <(grep -rlE --exclude-dir=.git --exclude-dir=build \
+  '^(#!/(usr/)?bin/(env )?(ba)?sh|# shellcheck shell=)' . | sort)
+echo "shellcheck: ${#scripts[@]} scripts"
+shellcheck -x "${scripts[@]}"
 
 echo "clang-tidy"
 clang-tidy --quiet -p "$test_build" src/*.cpp tests/*.cpp

@@ -14,6 +14,9 @@ step() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 workflow() { cmake --workflow --preset "$1" 2>&1 | tee -a "$log"; }
 
 source cmake/architectures.sh
+mapfile -t arch_names < <(architectures names)
+mapfile -t cross_compilers < <(architectures triplets | sed 's/$/-g++/')
+mapfile -t emulators < <(architectures qemu | sed 's/^/qemu-/; s/$/-static/')
 
 # available "WHAT" "PACKAGES" TOOL...: whether every TOOL is on PATH.
 available() {
@@ -42,7 +45,7 @@ if available "the package checks" "lintian dpkg-dev man-db" lintian dpkg-deb man
 fi
 
 if available "the reproducibility check" "reprotest faketime diffoscope-minimal locales-all" \
-    reprotest faketime i686-w64-mingw32-g++-win32 $(printf '%s-g++ ' $(architectures triplets)); then
+    reprotest faketime i686-w64-mingw32-g++-win32 "${cross_compilers[@]}"; then
   step "A release built twice, the second time in another build environment, gives the same bytes"
   bash tests/reproducible_test.sh
 fi
@@ -60,7 +63,8 @@ if available "fuzzing" "clang libclang-rt-14-dev" clang++; then
   workflow fuzz
   bash fuzz/run.sh "${FUZZ_SECONDS:-60}" build/fuzz
 
-  if available "static analysis" "clang-format clang-tidy cppcheck" clang-format clang-tidy cppcheck; then
+  if available "static analysis" "clang-format clang-tidy cppcheck shellcheck" \
+      clang-format clang-tidy cppcheck shellcheck; then
     step "Static analysis"
     bash tests/lint.sh build/test build/fuzz
   fi
@@ -72,12 +76,12 @@ if available "the benchmark" "hyperfine valgrind time libbenchmark-dev" hyperfin
 fi
 
 if available "the builds for other architectures" "qemu-user-static and the g++ cross compilers" \
-    $(printf 'qemu-%s-static ' $(architectures qemu)) $(printf '%s-g++ ' $(architectures triplets)); then
-  for arch in $(architectures names); do
+    "${emulators[@]}" "${cross_compilers[@]}"; then
+  for arch in "${arch_names[@]}"; do
     step "Linux on $arch: unit, end-to-end, fault and large-input tests, then the .deb"
     workflow "linux-$arch"
     emulator=$(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt")
-    bash tests/package_test.sh deb "build/linux-$arch/packet-filter_"*"_$arch.deb" $emulator
+    bash tests/package_test.sh deb "build/linux-$arch/packet-filter_"*"_$arch.deb" ${emulator:+"$emulator"}
   done
 fi
 

@@ -124,14 +124,19 @@ TEST(LoadFields, TokenHasNoLengthLimit) {
 // would show.
 TEST(LoadFields, TokensOfAnyLengthEndAtTheirWhiteSpace) {
   const std::string white = " \t\n\v\f\r";
-  for (const std::size_t length : {1, 16, 31, 32, 33, 34, 63, 64, 65, 95, 96, 97, 200}) {
-    for (const std::size_t gap : {1, 2, 6, 31, 32, 33, 64, 65}) {
-      const std::string one(length, 'x');
-      const std::string two(length + 1, 'y');
+  const std::size_t lengths[] = {1, 16, 31, 32, 33, 34, 63, 64, 65, 95, 96, 97, 200};
+  const std::size_t gaps[] = {1, 2, 6, 31, 32, 33, 64, 65};
+  for (const std::size_t length : lengths) {
+    for (const std::size_t gap : gaps) {
+      const std::vector<std::string> expected{
+          std::string(length, 'x'), "a", std::string(length + 1, 'y'), std::string(70, 'z'), "b"};
       std::string run;
       for (std::size_t i = 0; i < gap; ++i) run += white[i % white.size()];
-      const std::string text = one + run + "a" + run + two + run + std::string(70, 'z') + " b";
-      const std::vector<std::string> expected{one, "a", two, std::string(70, 'z'), "b"};
+      std::string text;
+      for (const std::string& token : expected) {
+        text += token;
+        text += run;
+      }
       EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(text)), expected)
           << "tokens of " << length << ", white space of " << gap;
     }
@@ -147,6 +152,7 @@ TEST(LoadFields, TokensAndWhiteSpaceAcrossTheReadBufferEdge) {
     std::vector<std::string> expected;
   };
   std::vector<edge_case> cases;
+  const std::size_t runs[] = {1, 2, 33, 224, 4000};
   for (std::size_t end = EDGE - 2; end <= EDGE + 2; ++end) {
     const std::string token(end, 't');
     // a token that ends there
@@ -157,7 +163,7 @@ TEST(LoadFields, TokensAndWhiteSpaceAcrossTheReadBufferEdge) {
     cases.push_back(
         {before + "\n" + std::string(50, 's') + " last", {before, std::string(50, 's'), "last"}});
     // a run of white space that ends there, from near and from far
-    for (const std::size_t run : {1, 2, 33, 224, 4000}) {
+    for (const std::size_t run : runs) {
       const std::string lead(end - run, 'w');
       cases.push_back({lead + std::string(run, ' ') + "next last", {lead, "next", "last"}});
     }
