@@ -38,11 +38,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# What is built runs under qemu-user, except where the host runs the target's code itself: an
-# amd64 host runs i386 programs through its kernel's 32-bit layer, which is what an i386 system
-# has, while qemu-user would make each of their system calls as a 64-bit program.
+# What is built runs under qemu-user, with the target's shared C library from where the cross
+# compiler keeps it, except where the host runs the target's code itself: an amd64 host runs i386
+# programs through its kernel's 32-bit layer, which is what an i386 system has, while qemu-user
+# would make each of their system calls as a 64-bit program. There the C library is the host's
+# own i386 one (libc6:i386).
 if(NOT (PACKET_FILTER_ARCH STREQUAL i386 AND CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64)$"))
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-${qemu}-static)
+  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-${qemu}-static -L /usr/${triplet})
 endif()
-# For the scripts that run the packaged program (tests/run_all.sh).
-set(PACKET_FILTER_EMULATOR "${CMAKE_CROSSCOMPILING_EMULATOR}" CACHE INTERNAL "")
+# For the scripts that run the programs, as one line of words (tests/, tests/run_all.sh).
+string(JOIN " " PACKET_FILTER_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(PACKET_FILTER_EMULATOR "${PACKET_FILTER_EMULATOR}" CACHE INTERNAL "")

@@ -233,7 +233,7 @@ TEST_F(Filter, LastRecordRunsPastTheTableAsEmptyFields) {
   set_rule(0, {"z", "z", "z", "z", "z", "z"});
   set_rule(1, {"z", "z", "z", "z", "z", "z"});
   set_rule(2, {"last", "two", "z", "z", "z", "z"});
-  for (std::string& field : packet_fields) field = "f";
+  packet_fields.fill("f");
   packet_fields[198] = "last";
   packet_fields[199] = "two";
   EXPECT_TRUE(rule_matches(2, 198));

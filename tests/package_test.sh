@@ -2,7 +2,7 @@
 # Checks the packages that `cmake --workflow --preset package` and `--preset windows-x86` make.
 #   package_test.sh deb PACKAGE.deb [EMULATOR]
 #                                      check the Debian package with lintian (no error, no
-#                                      warning, no override but the one for the static link),
+#                                      warning, no override),
 #                                      check the modes of its files, unpack it into a scratch
 #                                      root, check its files and manual
 #                                      page, and run the installed program on the installed
@@ -24,10 +24,7 @@ case "$kind" in
       grep -v '^running with root privileges' || true)
     echo "${findings:-(nothing)}"
     if grep -E '^(E|W): ' <<< "$findings"; then echo "lintian: errors or warnings above"; exit 1; fi
-    if grep '^O: ' <<< "$findings" | grep -v ': statically-linked-binary '; then
-      echo "lintian: an override other than statically-linked-binary"
-      exit 1
-    fi
+    if grep '^O: ' <<< "$findings"; then echo "lintian: overrides above"; exit 1; fi
     # Modes as Debian wants them, whatever the umask of the build: directories and the program
     # 0755, every other file 0644, and the same for the members of the archive itself.
     modes=$(dpkg-deb --contents "$package" | awk '{ print $1, $6 }' |
@@ -38,7 +35,7 @@ case "$kind" in
     docs=$work/root/usr/share/doc/packet-filter
     for file in usr/bin/packet-filter usr/share/man/man1/packet-filter.1.gz \
         usr/share/doc/packet-filter/README.md usr/share/doc/packet-filter/copyright \
-        usr/share/doc/packet-filter/changelog.gz usr/share/lintian/overrides/packet-filter; do
+        usr/share/doc/packet-filter/changelog.gz; do
       [ -f "$work/root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
     done
     warnings=$(man --warnings -l "$work/root/usr/share/man/man1/packet-filter.1.gz" 2>&1 > /dev/null)

@@ -80,8 +80,8 @@ if available "the builds for other architectures" "qemu-user-static and the g++ 
   for arch in "${arch_names[@]}"; do
     step "Linux on $arch: unit, end-to-end, fault and large-input tests, then the .deb"
     workflow "linux-$arch"
-    emulator=$(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt")
-    bash tests/package_test.sh deb "build/linux-$arch/packet-filter_"*"_$arch.deb" ${emulator:+"$emulator"}
+    read -ra emulator < <(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt") || true  # none for i386 on amd64
+    bash tests/package_test.sh deb "build/linux-$arch/packet-filter_"*"_$arch.deb" "${emulator[@]}"
   done
 fi
 

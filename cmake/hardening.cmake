@@ -1,0 +1,53 @@
+# The hardening that distributions build their packages with, for every target of the tree:
+# position-independent executables, the stack protector, stack clash protection, FORTIFY and the
+# C++ library's assertions, automatic variables zeroed, branch protection where the processor has
+# it, and on Linux RELRO with immediate binding and a stack that cannot be executed. A packager's
+# own CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS still come after these. tests/hardening_test.sh
+# reads the result back from the executable.
+#
+# A Windows executable has its dynamic base, NX compatibility and relocations from the linker; of
+# the rest it takes the stack protector and zeroed variables. Left out where they would get in
+# the way: FORTIFY under AddressSanitizer, whose checks take its
+# place; zeroed variables under valgrind (PACKET_FILTER_VALGRIND), which would hide what it looks
+# for; and any flag that the compiler does not take (clang 14 takes no zeroed variables).
+include(CheckCXXCompilerFlag)
+include(CheckPIESupported)
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+check_pie_supported(LANGUAGES CXX)
+
+set(hardening_flags -fstack-protector-strong -fstack-clash-protection)
+if(NOT PACKET_FILTER_VALGRIND)
+  list(APPEND hardening_flags -ftrivial-auto-var-init=zero)
+endif()
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64|i[3-6]86|x86)$" AND NOT WIN32)
+  list(APPEND hardening_flags -fcf-protection=full)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  list(APPEND hardening_flags -mbranch-protection=standard)
+endif()
+foreach(flag IN LISTS hardening_flags)
+  string(MAKE_C_IDENTIFIER "have${flag}" have_flag)
+  check_cxx_compiler_flag(${flag} ${have_flag})
+  if(${have_flag})
+    add_compile_options(${flag})
+  endif()
+endforeach()
+# MinGW-w64 links the stack protector's runtime only when the link is told of it too.
+if(WIN32)
+  add_link_options(-fstack-protector-strong)
+endif()
+
+# Not for Windows: the assertions' reporting would take the exe past 256 KiB and import eight
+# more functions from msvcrt.dll.
+if(NOT WIN32)
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()
+# FORTIFY needs the optimiser, and the C library warns without it. Undefined first, for compilers
+# that define a level of their own.
+if(NOT WIN32 AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=([a-z,-]*,)?address")
+  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL Linux)
+  add_link_options(-Wl,-z,relro,-z,now,-z,noexecstack)
+endif()
