@@ -1,17 +1,24 @@
 #!/bin/sh
 # Writes the documentation files that a Debian package must carry, from the project's own:
-#   OUT_DIR/copyright        LICENSE in Debian's machine-readable copyright format
+#   OUT_DIR/copyright        LICENSE in Debian's machine-readable copyright format, and the
+#                            notices of the C++ runtime that COMPILER links into the program
 #   OUT_DIR/changelog.gz     CHANGELOG.md in Debian's changelog format
 #   OUT_DIR/packet-filter.1.gz  the manual page
 # Both .gz files are compressed as Debian wants them, with gzip -9n (no name, no time stamp),
 # so that they are the same bytes at every build.
-#   debian_docs.sh SOURCE_DIR MAN_PAGE MAINTAINER OUT_DIR
+#   debian_docs.sh SOURCE_DIR MAN_PAGE MAINTAINER COMPILER OUT_DIR
 set -eu
-source_dir=$1 man_page=$2 maintainer=$3 out=$4
+source_dir=$1 man_page=$2 maintainer=$3 compiler=$4 out=$5
 mkdir -p "$out"
 
-# The licence: the copyright line, then the text after it, each line indented by one space and
-# each blank line written as " .".
+# Text as the body of a field: each line indented by one space, each blank line written as " .".
+field_body() { sed 's/^$/./; s/^/ /'; }
+
+runtime=$(sh "$source_dir/packaging/runtime-notices.sh" "$compiler" gcc)
+
+# The licence: the copyright line, then the text after it. Then the C++ runtime that the program
+# has linked in: its heading as a comment, the years and holder of its copyright, and the rest of
+# its notices, with where a Debian system keeps the GPL.
 {
   printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
   printf 'Upstream-Name: packet-filter\n\n'
@@ -19,7 +26,19 @@ mkdir -p "$out"
   sed -n 's/^Copyright (c) /Copyright: /p' "$source_dir/LICENSE"
   printf 'Comment: The MIT License, which Debian calls the Expat License.\n'
   printf 'License: Expat\n'
-  sed '1,/^Copyright/d' "$source_dir/LICENSE" | sed '1{/^$/d}' | sed 's/^$/./; s/^/ /'
+  sed '1,/^Copyright/d' "$source_dir/LICENSE" | sed '1{/^$/d}' | field_body
+  printf '\nFiles: libgcc/* libstdc++-v3/*\n'
+  printf '%s\n' "$runtime" | sed -n '/^GCC is Copyright/,/^$/p' | tr '\n' ' ' |
+    sed 's/^GCC is Copyright (C) /Copyright: /; s/ *$/\n/'
+  printf 'License: GPL-3+ with GCC-exception-3.1\n'
+  {
+    printf '%s\n' "$runtime" | sed '1,/^GCC is Copyright/d' | sed '1,/^$/d' |
+      sed '/^GCC RUNTIME LIBRARY EXCEPTION$/,$d'
+    printf 'On Debian systems, the complete text of the GNU General Public License\n'
+    printf 'version 3 can be found in "/usr/share/common-licenses/GPL-3".\n\n'
+    printf '%s\n' "$runtime" | sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,$p'
+  } | field_body
+  printf 'Comment: %s, linked into /usr/bin/packet-filter.\n' "$(printf '%s\n' "$runtime" | head -n 1)"
 } > "$out/copyright"
 
 # One changelog entry for each "## VERSION - YYYY-MM-DD" heading, each "- " item a "  * " item,

@@ -80,13 +80,15 @@ int main() {
   static std::array<char, 1 << 16> report_buffer;
   static_cast<void>(std::setvbuf(stdout, report_buffer.data(), _IOFBF, report_buffer.size()));
 
-  // Both inputs stay open until the program ends, after the wait. Each holds a 64 KiB read buffer
-  // that is always written before it is read, so it is not zeroed as other variables are.
-  [[gnu::uninitialized]] token_input config_input = open_input(CONFIG_PATH);
+  // Both inputs stay open until the program ends, after the wait. Each holds a 64 KiB read buffer,
+  // hence static too: on the stack it would be zeroed at the start (-ftrivial-auto-var-init) and
+  // every page of it probed (-fstack-clash-protection), where static storage touches only the
+  // pages that the input fills.
+  static token_input config_input = open_input(CONFIG_PATH);
   load_fields(config_input, rule_fields, RULE_FIELD_COUNT);
   print_config_section(stdout);
 
-  [[gnu::uninitialized]] token_input packet_input = open_input(INPUT_PATH);
+  static token_input packet_input = open_input(INPUT_PATH);
   load_fields(packet_input, packet_fields, PACKET_FIELD_COUNT);
   print_input_section(stdout);
 

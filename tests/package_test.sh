@@ -38,6 +38,9 @@ case "$kind" in
         usr/share/doc/packet-filter/changelog.gz; do
       [ -f "$work/root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
     done
+    # The C++ runtime linked into the program has its paragraph in the copyright file.
+    grep -q '^License: GPL-3+ with GCC-exception-3.1$' "$docs/copyright" ||
+      { echo "the copyright file lacks the C++ runtime's licence"; exit 1; }
     warnings=$(man --warnings -l "$work/root/usr/share/man/man1/packet-filter.1.gz" 2>&1 > /dev/null)
     [ -z "$warnings" ] || { echo "man warns about the page:"; echo "$warnings"; exit 1; }
     mkdir "$work/run"
@@ -49,7 +52,8 @@ case "$kind" in
     ;;
   zip)
     cmake -E tar tvf "$package" | tee "$work/list"
-    texts=(LICENSE.txt README.txt examples/kivconfg.txt examples/kivinput.txt examples/report.txt)
+    texts=(LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt examples/kivconfg.txt
+      examples/kivinput.txt examples/report.txt)
     for file in packet-filter.exe "${texts[@]}"; do
       grep -q "/$file\$" "$work/list" || { echo "missing from the zip: $file"; exit 1; }
     done
@@ -63,6 +67,10 @@ case "$kind" in
       fi
     done
     grep -q 'C:\\kivconfg.txt' "$(find "$work" -name README.txt)" || { echo "README.txt does not say where the files go"; exit 1; }
+    for notice in "Copyright (c) .* the mingw-w64 project" "GCC RUNTIME LIBRARY EXCEPTION"; do
+      grep -q "$notice" "$(find "$work" -name THIRD-PARTY-NOTICES.txt)" ||
+        { echo "THIRD-PARTY-NOTICES.txt lacks: $notice"; exit 1; }
+    done
     echo "the zip holds the exe and its text files in CR LF"
     ;;
   *)
