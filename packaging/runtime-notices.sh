@@ -11,6 +11,7 @@
 # The first line is a heading that names the runtime, its version and the Debian package it came
 # from. Fails when the file cannot be found or no longer holds what is taken from it.
 set -eu
+export LC_ALL=C  # the tools' messages in the words that the patterns below look for
 compiler=$1 kind=$2
 
 case "$kind" in

@@ -11,6 +11,7 @@
 # a dynamic base (ASLR) and its relocations, be NX compatible, and have the stack protector
 # linked in.
 set -euo pipefail
+export LC_ALL=C  # the tools' output in the words that the patterns below look for
 objdump=$1 readelf=$2 program=$3
 
 failed=0
