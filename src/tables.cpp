@@ -23,6 +23,9 @@ bool ends_text(char c) {
   return c == '\0' || is_white(c);
 }
 
+// The UTF-8 byte-order mark, which Notepad writes at the start of a file it saves as UTF-8.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 constexpr std::size_t BLOCK = 32;
 
 // Whether any of the BLOCK characters at p meets the test; the compiler checks them all at once
@@ -76,10 +79,18 @@ std::size_t token_input::read_some(char* to, std::size_t size) {
 }
 
 // Makes sure buffer_ holds unused characters, reading more once it is used up. False at the end.
+// A byte-order mark at the very start of the input is passed over: it marks the text as UTF-8
+// and is not part of the first token. The first read gives the whole start of the input, since
+// only its end makes a read come back short.
 bool token_input::fill() {
   if (next_ == end_) {
     next_ = 0;
     end_ = read_some(buffer_.data(), buffer_.size());
+    if (at_start_ && std::string_view(buffer_.data(), end_).substr(0, BYTE_ORDER_MARK.size()) ==
+                         BYTE_ORDER_MARK) {
+      next_ = BYTE_ORDER_MARK.size();
+    }
+    at_start_ = false;
   }
   return next_ < end_;
 }

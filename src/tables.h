@@ -25,7 +25,8 @@ inline std::string_view field_text(std::string_view field) {
 }
 
 // Text read token by token through a read buffer of its own. Its end, a read error and running
-// out of memory for a field all end it: every later read finds nothing.
+// out of memory for a field all end it: every later read finds nothing. A UTF-8 byte-order mark
+// at its very start is not part of its first token.
 class token_input {
  public:
   // Reads source, which stays the caller's; with none, every read finds nothing.
@@ -60,6 +61,7 @@ class token_input {
   std::array<char, 1 << 16> buffer_;  // left uninitialised: the input fills what it uses
   std::size_t next_ = 0;              // buffer_[next_, end_) is read and not yet used
   std::size_t end_ = 0;
+  bool at_start_ = true;  // nothing has been read yet
 };
 
 // Opens path for reading as text. A file that cannot be opened gives an input on which every

@@ -205,6 +205,33 @@ TEST(LoadFields, KeepsOnlyTheTextBeforeTheFirstNul) {
   }
 }
 
+TEST(LoadFields, ByteOrderMarkAtTheVeryStartIsNotText) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {mark + "TCP 10.0.0.1\r\n", {"TCP", "10.0.0.1"}},
+      {mark + "\r\n  a", {"a"}},
+      {mark, {}},
+      {mark + mark + "x", {mark + "x"}},  // a second mark is text
+      {" " + mark + "x", {mark + "x"}},   // and so is one after the start
+      {"a " + mark + "b", {"a", mark + "b"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},  // part of a mark is text
+      {"\xEF\xBB\xBE", {"\xEF\xBB\xBE"}},
+      {"\xBB\xBF", {"\xBB\xBF"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(c.text)), c.expected) << c.text;
+#ifdef PACKET_FILTER_TEST_STREAMS
+    scripted_file slow(c.text);
+    slow.per_read = 1;
+    EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(slow.open("r").get())), c.expected)
+        << c.text << ", one character a read";
+#endif
+  }
+}
+
 TEST(LoadFields, ReadErrorEndsTheInput) {
 #ifndef PACKET_FILTER_TEST_STREAMS
   GTEST_SKIP() << "needs streams whose reads can be made to fail";
