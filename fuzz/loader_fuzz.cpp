@@ -1,7 +1,7 @@
 // Loads arbitrary bytes into a rule-sized and a packet-sized table and checks every field against
 // a plain model of the file format: field n holds the text of token n (what comes before its
-// first NUL), and the fields after the last token are empty. So no field ever holds white space
-// or a NUL.
+// first NUL), and the fields after the last token are empty, where a UTF-8 byte-order mark at the
+// very start is not part of the text. So no field ever holds white space or a NUL.
 
 #include <array>
 #include <cstddef>
@@ -26,6 +26,7 @@ void check(bool condition) {
 
 // The text of every token, one character at a time.
 std::vector<std::string> token_texts(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string> texts;
   bool in_token = false;
   bool past_nul = false;
