@@ -26,7 +26,10 @@ echo "shellcheck: ${#scripts[@]} scripts"
 shellcheck -x "${scripts[@]}"
 
 echo "clang-tidy"
-clang-tidy --quiet -p "$test_build" src/*.cpp tests/*.cpp
+# It reads the flags of a GCC build, and clang 14 refuses GCC's zeroed automatic variables
+# without an opt-in: the flag after them turns them off again, which no check looks at.
+clang-tidy --quiet -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized \
+  src/*.cpp tests/*.cpp
 clang-tidy --quiet -p "$fuzz_build" fuzz/*.cpp
 
 echo "cppcheck"
