@@ -8,6 +8,8 @@
 # Every package is built without tests, in a tree of its own under OUT_DIR/trees, from a copy of
 # the commit (so uncommitted changes never reach a release). Two runs from one commit, on any
 # machine with the same Debian tools, give the same SHA256SUMS.
+# Run in the sources unpacked from that tarball, outside any git checkout, it builds the same
+# packages from them, byte for byte (tests/tarball_test.sh checks it), and no tarball.
 #   packaging/release.sh [OUT_DIR]      (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,13 +19,19 @@ out=$(mkdir -p "${1:-build/release}" && cd "${1:-build/release}" && pwd)
 rm -rf "$out/trees" "$out"/packet-filter[-_]*.{deb,zip,tar.gz} "$out/SHA256SUMS"
 version=$(sed -n 's/^project(packet-filter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-source=$out/trees/source
-mkdir -p "$source"
-git archive --format=tar HEAD | tar -x -C "$source"
-git archive --format=tar.gz --prefix="packet-filter-$version/" -o "$out/packet-filter-$version.tar.gz" HEAD
-# Outside a git checkout the packages take their time stamps from SOURCE_DATE_EPOCH: the commit's.
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-export SOURCE_DATE_EPOCH
+mkdir -p "$out/trees"
+if [ "$(git rev-parse --show-toplevel 2> /dev/null)" = "$(pwd -P)" ]; then
+  source=$out/trees/source
+  mkdir -p "$source"
+  git archive --format=tar HEAD | tar -x -C "$source"
+  git archive --format=tar.gz --prefix="packet-filter-$version/" -o "$out/packet-filter-$version.tar.gz" HEAD
+  # Outside a git checkout the packages take their time stamps from SOURCE_DATE_EPOCH: the commit's.
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+  export SOURCE_DATE_EPOCH
+else
+  # The sources of a tarball: the packages take the commit's time from packaging/commit-time.
+  source=$(pwd)
+fi
 
 # package NAME GENERATOR [CMAKE OPTION...]: configures, builds and packages in trees/NAME, and
 # copies the package to OUT_DIR.
@@ -31,7 +39,7 @@ package() {
   local name=$1 generator=$2 tree=$out/trees/$1
   shift 2
   echo "== $name"
-  cmake -S "$source" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DPACKET_FILTER_TESTS=OFF "$@" > "$tree.log"
+  cmake -S "$source" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" > "$tree.log"
   cmake --build "$tree" -j "$(nproc)" >> "$tree.log"
   (cd "$tree" && cpack -G "$generator" >> "$tree.log")
   cp "$tree"/packet-filter[-_]"$version"[-_]*."${generator,,}" "$out"/
@@ -46,5 +54,5 @@ for arch in $(architectures names); do
 done
 package windows ZIP --toolchain "$source/cmake/mingw-w64-i686.cmake"
 
-(cd "$out" && LC_ALL=C sha256sum -- *.deb *.zip *.tar.gz > SHA256SUMS)
+(cd "$out" && shopt -s nullglob && LC_ALL=C sha256sum -- *.deb *.zip *.tar.gz > SHA256SUMS)
 cat "$out/SHA256SUMS"

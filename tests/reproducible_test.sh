@@ -2,7 +2,8 @@
 # Checks that a release is reproducible: packaging/release.sh, run twice from copies of this
 # commit by reprotest (Debian's tool for it), once as it is and once with everything below varied
 # that a packager's machine varies, must give the same SHA256SUMS, and so the same bytes in every
-# package: the .deb of each architecture, the Windows .zip and the source tarball.
+# package: the .deb of each architecture, the Windows .zip and the source tarball; and that the
+# source tarball, unpacked anywhere and built, gives the same packages (tests/tarball_test.sh).
 #   tests/reproducible_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,3 +48,6 @@ cmp "$sums" "$work/store/experiment-1/source-root/build/release/SHA256SUMS"
 while read -r sum file; do
   echo "reproducible: $file (${sum:0:16}...)"
 done < "$sums"
+
+# And the release's source tarball gives the same packages, as a packager builds them from it.
+bash tests/tarball_test.sh "$(dirname "$sums")"
