@@ -21,7 +21,7 @@ cp examples/kivinput.txt "$work/c:\\kivinput.txt"
 build() {
   local tree=$root/$1
   shift
-  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DPACKET_FILTER_TESTS=OFF "$@" > /dev/null
+  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" > /dev/null
   cmake --build "$tree" -j --target packet-filter > /dev/null
 }
 
