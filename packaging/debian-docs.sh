@@ -1,14 +1,16 @@
 #!/bin/sh
-# Writes the documentation files that a Debian package must carry, from the project's own:
+# Writes the documentation files of the Linux install, from the project's own:
+#   OUT_DIR/README           the user's README (doc/README.in, as CMake configured it), for Linux
+#   OUT_DIR/README.gz        the same, compressed, for the Debian package
 #   OUT_DIR/copyright        LICENSE in Debian's machine-readable copyright format, and the
 #                            notices of the C++ runtime that COMPILER links into the program
 #   OUT_DIR/changelog.gz     CHANGELOG.md in Debian's changelog format
 #   OUT_DIR/packet-filter.1.gz  the manual page
-# Both .gz files are compressed as Debian wants them, with gzip -9n (no name, no time stamp),
-# so that they are the same bytes at every build.
-#   debian_docs.sh SOURCE_DIR MAN_PAGE MAINTAINER COMPILER OUT_DIR
+# The .gz files are compressed as Debian wants them, with gzip -9n (no name, no time stamp), so
+# that they are the same bytes at every build.
+#   debian_docs.sh SOURCE_DIR MAN_PAGE CONFIGURED_README MAINTAINER COMPILER OUT_DIR
 set -eu
-source_dir=$1 man_page=$2 maintainer=$3 compiler=$4 out=$5
+source_dir=$1 man_page=$2 readme=$3 maintainer=$4 compiler=$5 out=$6
 mkdir -p "$out"
 
 # Text as the body of a field: each line indented by one space, each blank line written as " .".
@@ -72,3 +74,5 @@ awk -v maintainer="$maintainer" '
 gzip -9n -f "$out/changelog"
 
 gzip -9n -c "$man_page" > "$out/packet-filter.1.gz"
+sh "$source_dir/packaging/user-readme.sh" "$readme" linux > "$out/README"
+gzip -9n -c "$out/README" > "$out/README.gz"

@@ -34,10 +34,17 @@ case "$kind" in
     dpkg -x "$package" "$work/root"
     docs=$work/root/usr/share/doc/packet-filter
     for file in usr/bin/packet-filter usr/share/man/man1/packet-filter.1.gz \
-        usr/share/doc/packet-filter/README.md usr/share/doc/packet-filter/copyright \
+        usr/share/doc/packet-filter/README.gz usr/share/doc/packet-filter/copyright \
         usr/share/doc/packet-filter/changelog.gz; do
       [ -f "$work/root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
     done
+    # The plain install's README and LICENSE are not in the package, which has them in Debian's
+    # forms; every document over 4 kB is compressed (Debian policy 12.3).
+    for file in README LICENSE; do
+      [ ! -e "$docs/$file" ] || { echo "in the package, but only for plain installs: $file"; exit 1; }
+    done
+    large=$(find "$work/root/usr/share/doc" -type f ! -name '*.gz' ! -name copyright -size +4k)
+    [ -z "$large" ] || { echo "documents over 4 kB, not compressed: $large"; exit 1; }
     # The C++ runtime linked into the program has its paragraph in the copyright file.
     grep -q '^License: GPL-3+ with GCC-exception-3.1$' "$docs/copyright" ||
       { echo "the copyright file lacks the C++ runtime's licence"; exit 1; }
@@ -51,24 +58,29 @@ case "$kind" in
     echo "the installed program prints the example report"
     ;;
   zip)
-    cmake -E tar tvf "$package" | tee "$work/list"
+    cmake -E tar tvf "$package"
+    cmake -E tar tf "$package" > "$work/list"
     texts=(LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt examples/kivconfg.txt
       examples/kivinput.txt examples/report.txt)
+    # No top folder: "Extract All" makes one, named after the .zip.
     for file in packet-filter.exe "${texts[@]}"; do
-      grep -q "/$file\$" "$work/list" || { echo "missing from the zip: $file"; exit 1; }
+      grep -qxF "$file" "$work/list" || { echo "missing from the top of the zip: $file"; exit 1; }
     done
     (cd "$work" && cmake -E tar xf "$package")
     for file in "${texts[@]}"; do
-      path=$(find "$work" -path "*/$file")
+      path=$work/$file
       # Every line, the last one too, ends in CR LF; no other CR and no bare LF.
       if [ -n "$(LC_ALL=C sed -n '/\r$/!p' "$path")" ] || [ "$(tail -c 2 "$path" | od -An -c | tr -d ' ')" != '\r\n' ]; then
         echo "not in CR LF line ends: $file"
         exit 1
       fi
     done
-    grep -q 'C:\\kivconfg.txt' "$(find "$work" -name README.txt)" || { echo "README.txt does not say where the files go"; exit 1; }
+    grep -q 'C:\\kivconfg.txt' "$work/README.txt" || { echo "README.txt does not say where the files go"; exit 1; }
+    # Its steps start in the folder that "Extract All" makes, which is named after the .zip.
+    grep -qF "\\Downloads\\$(basename "$package" .zip)\"" "$work/README.txt" ||
+      { echo "README.txt does not start from the folder named after the .zip"; exit 1; }
     for notice in "Copyright (c) .* the mingw-w64 project" "GCC RUNTIME LIBRARY EXCEPTION"; do
-      grep -q "$notice" "$(find "$work" -name THIRD-PARTY-NOTICES.txt)" ||
+      grep -q "$notice" "$work/THIRD-PARTY-NOTICES.txt" ||
         { echo "THIRD-PARTY-NOTICES.txt lacks: $notice"; exit 1; }
     done
     echo "the zip holds the exe and its text files in CR LF"
