@@ -2,8 +2,9 @@
 # position-independent executables, the stack protector, stack clash protection, FORTIFY and the
 # C++ library's assertions, automatic variables zeroed, branch protection where the processor has
 # it, and on Linux RELRO with immediate binding and a stack that cannot be executed. A packager's
-# own CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS still come after these. tests/hardening_test.sh
-# reads the result back from the executable.
+# own CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS are kept and add to these; they come first on
+# the command line, so where one of them undoes a flag here, the flag here wins.
+# tests/hardening_test.sh reads the result back from the executable.
 #
 # A Windows executable has its dynamic base, NX compatibility and relocations from the linker; of
 # the rest it takes the stack protector and zeroed variables. Left out where they would get in
