@@ -45,6 +45,22 @@ check_run() {
   [ ! -s "$work/.stderr" ] || { echo "unexpected standard error:"; head -c 2000 "$work/.stderr"; exit 1; }
 }
 
+# The report's line end: CR LF under Wine, as Windows text mode writes it.
+eol=$'\n'
+if [ -n "$wine_prefix" ]; then eol=$'\r\n'; fi
+
+# report_of FIELD...: the case's report with FIELD... as its only packet fields, each blocked by
+# no rule: the case's configuration section, an input section of those fields, and the
+# blocked-packet heading.
+report_of() {
+  local field
+  sed -n '/^Reading INPUT FILE/q; p' "$expected"
+  sed -n '/^Reading INPUT FILE/{N;N;p;q}' "$expected"
+  for field in "$@"; do printf '\t%s%s' "$field" "$eol"; done
+  printf '%s%s' "$eol" "$eol"
+  sed -n '/^FILTERED/{N;N;p;q}' "$expected"
+}
+
 case "$kind" in
   nul_tail)
     truncate -s -1 "$packets"  # the final line end, so that the NUL bytes join the last token
@@ -63,17 +79,9 @@ case "$kind" in
     trap 'kill -- -"$writer" 2> /dev/null || true; rm -rf "$work"' EXIT
     check_run
     rm -f "$packets"  # under Wine it is in the prefix's drive C, not in $work
-    # Squeezed to one A, the report must be the case's configuration section, an input section
-    # whose only field is A, and the blocked-packet heading: the case's rules block no record
-    # that starts with AA.
-    eol=$'\n'
-    if [ -n "$wine_prefix" ]; then eol=$'\r\n'; fi
-    {
-      sed -n '/^Reading INPUT FILE/q; p' "$expected"
-      sed -n '/^Reading INPUT FILE/{N;N;p;q}' "$expected"
-      printf '\tA%s%s%s' "$eol" "$eol" "$eol"
-      sed -n '/^FILTERED/{N;N;p;q}' "$expected"
-    } > "$work/.squeezed"
+    # Squeezed to one A, the report must be that of a packet file holding A alone: the case's
+    # rules block no record that starts with AA.
+    report_of A > "$work/.squeezed"
     tr -s A < "$work/.stdout" | cmp - "$work/.squeezed" || {
       echo "report is not the configuration section and a prefix of the token"
       exit 1
@@ -83,36 +91,31 @@ case "$kind" in
     echo "the input section shows $held of the token's $size characters"
     ;;
   file_tokens)
-    for sizes in 150 "60 100"; do
+    # Each run's tokens as LETTER:MIB, a token of MIB MiB of LETTER.
+    for tokens in A:150 "A:60 B:100"; do
       : > "$packets"
-      fields='' held=0
-      letter=A
-      for mib in $sizes; do
-        head -c "$((mib << 20))" /dev/zero | tr '\0' "$letter" >> "$packets"
+      letters=() held=0
+      for token in $tokens; do
+        letters+=("${token%:*}")
+        head -c "$((${token#*:} << 20))" /dev/zero | tr '\0' "${token%:*}" >> "$packets"
         printf '\n' >> "$packets"
-        fields+="\t$letter\n" held=$((held + (mib << 20) - 1))
-        letter=B
+        held=$((held + (${token#*:} << 20) - 1))
       done
       check_run
-      # With each token squeezed to one letter, the report must be the case's configuration
-      # section and an input section of the tokens, one a line (the case's rules block no record
-      # of them); and it must be longer by exactly what the squeeze took away.
-      {
-        sed -n '/^Reading INPUT FILE/q; p' "$expected"
-        sed -n '/^Reading INPUT FILE/{N;N;p;q}' "$expected"
-        printf '%b\n\n' "$fields"
-        sed -n '/^FILTERED/{N;N;p;q}' "$expected"
-      } | tr -s AB > "$work/.squeezed"
+      # With each token squeezed to one letter, the report must be that of a packet file of
+      # those letters (the case's rules block no record of them); and it must be longer by
+      # exactly what the squeeze took away.
+      report_of "${letters[@]}" | tr -s AB > "$work/.squeezed"
       tr -s AB < "$work/.stdout" | cmp - "$work/.squeezed" || {
-        echo "tokens of $sizes MiB in a regular file: the report is not the tokens' own"
+        echo "tokens $tokens in a regular file: the report is not the tokens' own"
         exit 1
       }
       shown=$(($(wc -c < "$work/.stdout") - $(wc -c < "$work/.squeezed")))
       [ "$shown" -eq "$held" ] || {
-        echo "tokens of $sizes MiB in a regular file: $shown of their characters shown, not $held"
+        echo "tokens $tokens in a regular file: $shown of their characters shown, not $held"
         exit 1
       }
-      echo "tokens of $sizes MiB in a regular file are shown whole"
+      echo "tokens $tokens in a regular file are shown whole"
     done
     ;;
   endless_nul)
