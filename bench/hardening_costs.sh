@@ -3,12 +3,13 @@
 # prints a Markdown table of them (BENCHMARKS.md, "What the hardening costs"). Each Linux build
 # is measured on the example files: instructions (callgrind), wall time (hyperfine: the median
 # of the means of rounds in which the builds take turns, so that a slower spell of the machine
-# falls on all of them) and the size of the stripped executable. Each Windows build, where MinGW-w64 is installed, by the
-# size of its stripped exe and the number of functions it imports.
+# falls on all of them) and the size of the stripped executable. Each Windows build, where
+# MinGW-w64 is installed, by the size of its stripped exe and the number of functions it imports.
 # Needs hyperfine and valgrind.
 #   bench/hardening_costs.sh [--quick] [BUILD_DIR]   (default build/hardening-costs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/measure.sh
 runs=50 rounds=10
 if [ "${1:-}" = --quick ]; then runs=20 rounds=3; shift; fi
 root=${1:-build/hardening-costs}
@@ -36,7 +37,7 @@ linux() {
 
 # measure_linux: a row for each Linux build, in the order they were built.
 measure_linux() {
-  local i round program count size top
+  local i round program count size wall top
   top=$(pwd)
   for ((round = 0; round < rounds; round++)); do
     for i in "${!names[@]}"; do
@@ -47,12 +48,11 @@ measure_linux() {
   done
   for i in "${!names[@]}"; do
     program=$top/$root/${names[i]}/packet-filter
-    count=$(cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" \
-      < /dev/null 2>&1 > /dev/null | sed -n 's/.*Collected : *//p' | tr -d ',')
+    count=$(instructions "$work" "$program")
     strip -o "$work/stripped" "$program"
     size=$(wc -c < "$work/stripped")
-    echo "| Linux amd64 | ${descriptions[i]} | $count | $(sort -g "$work/${names[i]}.means" |
-      awk '{ v[NR] = $1 } END { printf "%.3f ms", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) * 1000 }') | $size |"
+    wall=$(awk -v s="$(median "$work/${names[i]}.means")" 'BEGIN { printf "%.3f ms", s * 1000 }')
+    echo "| Linux amd64 | ${descriptions[i]} | $count | $wall | $size |"
   done
 }
 
