@@ -19,18 +19,16 @@ out=$(mkdir -p "${1:-build/release}" && cd "${1:-build/release}" && pwd)
 rm -rf "$out/trees" "$out"/packet-filter[-_]*.{deb,zip,tar.gz} "$out/SHA256SUMS"
 version=$(sed -n 's/^project(packet-filter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
+# Either way the packages are built from sources that git archive made, which take the commit's
+# time from packaging/commit-time (see packaging/cpack-options.cmake.in).
 mkdir -p "$out/trees"
 if [ "$(git rev-parse --show-toplevel 2> /dev/null)" = "$(pwd -P)" ]; then
   source=$out/trees/source
   mkdir -p "$source"
   git archive --format=tar HEAD | tar -x -C "$source"
   git archive --format=tar.gz --prefix="packet-filter-$version/" -o "$out/packet-filter-$version.tar.gz" HEAD
-  # Outside a git checkout the packages take their time stamps from SOURCE_DATE_EPOCH: the commit's.
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-  export SOURCE_DATE_EPOCH
 else
-  # The sources of a tarball: the packages take the commit's time from packaging/commit-time.
-  source=$(pwd)
+  source=$(pwd)  # the sources of a tarball
 fi
 
 # package NAME GENERATOR [CMAKE OPTION...]: configures, builds and packages in trees/NAME, and
