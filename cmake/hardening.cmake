@@ -8,9 +8,9 @@
 #
 # A Windows executable has its dynamic base, NX compatibility and relocations from the linker; of
 # the rest it takes the stack protector and zeroed variables. Left out where they would get in
-# the way: FORTIFY under AddressSanitizer, whose checks take its
-# place; zeroed variables under valgrind (PACKET_FILTER_VALGRIND), which would hide what it looks
-# for; and any flag that the compiler does not take (clang 14 takes no zeroed variables).
+# the way: FORTIFY under AddressSanitizer, whose checks take its place; zeroed variables under
+# valgrind (PACKET_FILTER_VALGRIND), which would hide what it looks for; and any flag that the
+# compiler does not take (clang 14 takes no zeroed variables).
 # PACKET_FILTER_HARDENING=OFF leaves all of it out, for measuring what it costs
 # (bench/hardening_costs.sh); the hardening test then fails, as it should.
 option(PACKET_FILTER_HARDENING "Build with the hardening flags" ON)
