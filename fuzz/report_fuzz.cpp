@@ -12,12 +12,9 @@
 #include <string>
 #include <string_view>
 
-// The report's sections, without the program's entry point.
-#define main packet_filter_main
-#include "run.cpp"  // NOLINT(bugprone-suspicious-include): its sections are what is fuzzed
-#undef main
-
 #include "memory_input.h"
+#include "report.h"
+#include "tables.h"
 
 namespace {
 

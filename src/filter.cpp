@@ -1,8 +1,8 @@
 #include "filter.h"
 
 #include <algorithm>
-#include <array>
 
+#include "report.h"
 #include "tables.h"
 
 namespace {
@@ -14,13 +14,6 @@ std::string_view packet_field(std::size_t pos) {
 
 // How many characters field_agrees compares one at a time before it turns to bulk searches.
 constexpr std::size_t ONE_BY_ONE = 16;
-
-// Writes text to out unless a write to it has failed before.
-void write_whole(std::FILE* out, std::string_view text) {
-  if (!text.empty() && std::ferror(out) == 0) {
-    static_cast<void>(std::fwrite(text.data(), 1, text.size(), out));
-  }
-}
 
 }  // namespace
 
@@ -69,19 +62,4 @@ void list_blocked_packets(std::FILE* out) {
     }
     text.write("\n");
   }
-}
-
-// What is gathered goes out first, then text itself if it is too long to gather.
-void text_output::write_long(std::string_view text) {
-  flush();
-  if (text.size() > gathered_.size()) {
-    write_whole(out_, text);
-  } else {
-    write(text);
-  }
-}
-
-void text_output::flush() {
-  write_whole(out_, std::string_view(gathered_.data(), used_));
-  used_ = 0;
 }
