@@ -15,9 +15,10 @@
 #                standard error; the configuration section is whole, and the input section holds
 #                a prefix of the token as its only field.
 #   file_tokens  (64-bit only) the packet file is a regular file of long tokens, 150 MiB, then
-#                60 MiB and 100 MiB: each must be held and shown whole, which fits only if the
-#                program takes the room for a token once, as far as the file tells, and gives
-#                back what it did not use.
+#                60 MiB and 100 MiB, then 70 MiB and 100 MiB: each must be held and shown whole,
+#                which fits only if the program takes the room for a token once, as far as the
+#                file tells, and gives back what it did not use. After 70 MiB, a token that grew
+#                by doubling, or took more room than the file has left, would not fit.
 #   endless_nul  (not under Wine) the packet file is /dev/zero: one endless token of NUL bytes,
 #                which costs no memory, so the program is still reading it after 3 s, with nothing
 #                on standard error.
@@ -92,7 +93,7 @@ case "$kind" in
     ;;
   file_tokens)
     # Each run's tokens as LETTER:MIB, a token of MIB MiB of LETTER.
-    for tokens in A:150 "A:60 B:100"; do
+    for tokens in A:150 "A:60 B:100" "A:70 B:100"; do
       : > "$packets"
       letters=() held=0
       for token in $tokens; do

@@ -53,6 +53,13 @@ fi
 step "Linux build under AddressSanitizer and UndefinedBehaviorSanitizer"
 workflow sanitize
 
+if available "the unoptimised build" "clang libclang-rt-14-dev" clang++; then
+  # Faults that the optimiser hides (a loop with no effect is deleted) and reads past an array
+  # inside an object, which AddressSanitizer sees only when it pads the object's members.
+  step "Unoptimised clang build under AddressSanitizer, with padding between members"
+  workflow debug
+fi
+
 if available "the valgrind run" valgrind valgrind; then
   step "End-to-end tests under valgrind"
   workflow valgrind

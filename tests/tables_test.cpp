@@ -183,10 +183,11 @@ TEST(LoadFields, KeepsOnlyTheTextBeforeTheFirstNul) {
   // read past but never kept, and the tokens after it stay where they are.
   const std::string nuls(3 << 20, '\0');
   const std::string xs((1 << 20) + 7, 'x');
-  const struct {
+  struct nul_case {
     std::string text;
     std::vector<std::string> expected;
-  } cases[] = {
+  };
+  std::vector<nul_case> cases = {
       {"a\0b c"s, {"a", "c"}},
       {"\0hidden next"s, {"", "next"}},
       {"A" + nuls + " B", {"A", "B"}},
@@ -194,6 +195,18 @@ TEST(LoadFields, KeepsOnlyTheTextBeforeTheFirstNul) {
       {xs + nuls + "y" + xs + " z", {xs, "z"}},
       {xs + "\0"s + xs + "\r\n" + xs, {xs, xs}},
   };
+  // A 100-character token with its NUL before, on and after the 32 characters that the loader
+  // scans at a time, between other tokens: the search for its end goes forward from the NUL.
+  const std::size_t nul_at[] = {1, 31, 32, 33, 40, 63, 64, 65, 96, 99};
+  for (const std::size_t at : nul_at) {
+    nul_case c{"r1 r2 " + std::string(at, 'x') + '\0' + std::string(99 - at, 'y'),
+               {"r1", "r2", std::string(at, 'x')}};
+    for (int n = 4; n <= 18; ++n) {
+      c.text += " r" + std::to_string(n);
+      c.expected.push_back("r" + std::to_string(n));
+    }
+    cases.push_back(c);
+  }
   for (const auto& c : cases) {
     const auto table = load<PACKET_FIELD_COUNT>(c.text);
     const std::vector<std::string> prefix(table.begin(), table.begin() + c.expected.size());
@@ -207,10 +220,11 @@ TEST(LoadFields, KeepsOnlyTheTextBeforeTheFirstNul) {
 
 TEST(LoadFields, ByteOrderMarkAtTheVeryStartIsNotText) {
   const std::string mark = "\xEF\xBB\xBF";
-  const struct {
+  struct mark_case {
     std::string text;
     std::vector<std::string> expected;
-  } cases[] = {
+  };
+  std::vector<mark_case> cases = {
       {mark + "TCP 10.0.0.1\r\n", {"TCP", "10.0.0.1"}},
       {mark + "\r\n  a", {"a"}},
       {mark, {}},
@@ -221,13 +235,24 @@ TEST(LoadFields, ByteOrderMarkAtTheVeryStartIsNotText) {
       {"\xEF\xBB\xBE", {"\xEF\xBB\xBE"}},
       {"\xBB\xBF", {"\xBB\xBF"}},
   };
+  // A mark at the start of a later read of the 64 KiB buffer, or a byte either side of it, or on
+  // another power-of-two edge, is text as well: after a token, and after nothing but white space.
+  const std::size_t edges[] = {4095, 4096, 4097, 65535, 65536, 65537, 131071, 131072, 131073};
+  for (const std::size_t at : edges) {
+    const std::string token(at - 1, 't');
+    cases.push_back({token + " " + mark + "x", {token, mark + "x"}});
+    cases.push_back({std::string(at, '\n') + mark + "x", {mark + "x"}});
+  }
   for (const auto& c : cases) {
-    EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(c.text)), c.expected) << c.text;
+    const std::string shown = c.text.substr(c.text.size() > 20 ? c.text.size() - 20 : 0);
+    // Compared as a whole, so that a failure does not print 64 KiB fields.
+    EXPECT_TRUE(filled(load<PACKET_FIELD_COUNT>(c.text)) == c.expected)
+        << "case of " << c.text.size() << " bytes: " << shown;
 #ifdef PACKET_FILTER_TEST_STREAMS
     scripted_file slow(c.text);
     slow.per_read = 1;
-    EXPECT_EQ(filled(load<PACKET_FIELD_COUNT>(slow.open("r").get())), c.expected)
-        << c.text << ", one character a read";
+    EXPECT_TRUE(filled(load<PACKET_FIELD_COUNT>(slow.open("r").get())) == c.expected)
+        << "case of " << c.text.size() << " bytes: " << shown << ", one character a read";
 #endif
   }
 }
@@ -305,6 +330,31 @@ TEST(OpenInput, ReadsAFileByItsPath) {
     EXPECT_TRUE(filled(table) ==
                 (std::vector<std::string>{"TCP", "10.0.0.1", "80", "*", token, "last"}));
   }  // closed here: Windows removes no open file
+  EXPECT_EQ(std::remove(path.c_str()), 0);
+}
+
+// Once a read has met the end of a file, the input has ended for good: text that the file gains
+// later (or a terminal gives after its end of file) is never read, and no read is asked for.
+TEST(OpenInput, EndedInputIsNotReadAgain) {
+  const std::string path = testing::TempDir() + "packet_filter_growing.txt";
+  file_ptr writer(std::fopen(path.c_str(), "wb"));
+  ASSERT_TRUE(writer);
+  const auto append = [&](const std::string& text) {
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), writer.get()), text.size());
+    ASSERT_EQ(std::fflush(writer.get()), 0);
+  };
+  append("a b");
+  {
+    token_input input = open_input(path.c_str());
+    std::array<std::string, 2> first;
+    load_fields(input, first, first.size());
+    EXPECT_EQ(first, (std::array<std::string, 2>{"a", "b"}));
+    append(" late\nlater");
+    std::array<std::string, 3> rest{"old", "old", "old"};
+    load_fields(input, rest, rest.size());
+    EXPECT_EQ(rest, (std::array<std::string, 3>{"", "", ""}));
+  }
+  writer.reset();  // closed first: Windows removes no open file
   EXPECT_EQ(std::remove(path.c_str()), 0);
 }
 
