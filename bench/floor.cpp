@@ -1,6 +1,6 @@
 // The least a program can do that holds a long token: it reads the file named by its argument
 // into one buffer of the file's size, left uninitialised, and writes the buffer to standard
-// output. bench/run measures packet-filter's echo of one long field against it.
+// output. bench/run.sh measures packet-filter's echo of one long field against it.
 
 #include <cstdio>
 #include <memory>

@@ -9,14 +9,12 @@
 #   bench/hardening_costs.sh [--quick] [BUILD_DIR]   (default build/hardening-costs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/harness.sh
 source bench/measure.sh
 runs=50 rounds=10
 if [ "${1:-}" = --quick ]; then runs=20 rounds=3; shift; fi
 root=${1:-build/hardening-costs}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp examples/kivconfg.txt "$work/c:\\kivconfg.txt"
-cp examples/kivinput.txt "$work/c:\\kivinput.txt"
+lay_out_inputs examples
 
 # build NAME CMAKE_ARGUMENT...: configures and builds the program alone into ROOT/NAME.
 build() {

@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by the benchmark scripts (bench/run, bench/hardening_costs.sh): the measures they share.
+# Sourced by the benchmark scripts (bench/run.sh, bench/hardening_costs.sh): the measures they share.
 
 # instructions DIR COMMAND...: instructions executed, counted by callgrind, with DIR as the
 # working directory and nothing on standard input.

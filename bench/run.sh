@@ -15,9 +15,10 @@
 #   7. the size of the stripped executable against the stdio floor's, for Linux and (where
 #      MinGW-w64 is installed) for the Windows exe that the .zip ships, built into BUILD_DIR-windows.
 # Needs hyperfine, valgrind, GNU time (/usr/bin/time) and Google Benchmark.
-#   bench/run [--quick] [BUILD_DIR]     (BUILD_DIR defaults to build/bench; --quick: fewer runs)
+#   bench/run.sh [--quick] [BUILD_DIR]     (BUILD_DIR defaults to build/bench; --quick: fewer runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/harness.sh
 source bench/measure.sh
 runs=300 big_runs=10 micro_time=0.5 rounds=10
 if [ "${1:-}" = --quick ]; then runs=100 big_runs=2 micro_time=0.05 rounds=4; shift; fi
@@ -28,9 +29,6 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DPACKET_FILTER_BENCH=ON > /dev/null
 cmake --build "$build" -j > /dev/null
 program=$(pwd)/$build/packet-filter
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # make_dir NAME: a working directory for one run, holding its two input files.
 make_dir() { mkdir -p "$work/$1" && echo "$work/$1"; }
@@ -93,8 +91,7 @@ ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
 
 # 1. The example files.
 small=$(make_dir small)
-cp examples/kivconfg.txt "$small/c:\\kivconfg.txt"
-cp examples/kivinput.txt "$small/c:\\kivinput.txt"
+lay_out_inputs examples "$small"
 cat_small=(cat 'c:\kivconfg.txt' 'c:\kivinput.txt')
 t_prog=$(mean_time "$small" "$runs" "$program")
 t_cat=$(mean_time "$small" "$runs" "cat 'c:\\kivconfg.txt' 'c:\\kivinput.txt'")
@@ -108,25 +105,26 @@ t_small=$t_prog
 # 2. Full tables: 18 and 200 fields of 1 KiB each.
 full=$(make_dir full)
 field() { printf '%s%04d' "$1" "$2"; head -c 1016 /dev/zero | tr '\0' x; }
-{ for n in $(seq 18); do field r "$n"; printf '\n'; done; } > "$full/c:\\kivconfg.txt"
-{ for n in $(seq 200); do field p "$n"; printf '\n'; done; } > "$full/c:\\kivinput.txt"
+{ for n in $(seq 18); do field r "$n"; printf '\n'; done; } > "$(input_path kivconfg.txt "$full")"
+{ for n in $(seq 200); do field p "$n"; printf '\n'; done; } > "$(input_path kivinput.txt "$full")"
 t_prog=$(mean_time "$full" "$runs" "$program")
 t_cat=$(mean_time "$full" "$runs" "cat 'c:\\kivconfg.txt' 'c:\\kivinput.txt'")
 row "2. full tables, 1 KiB fields" "wall" "$(ms "$t_prog")" "$(ms "$t_cat")" 1.0
 
 # 3. The example packets repeated to 200 tokens, then a sparse 64 GiB tail never read.
 tail_dir=$(make_dir tail)
-cp examples/kivconfg.txt "$tail_dir/c:\\kivconfg.txt"
+lay_out_inputs examples "$tail_dir"
 tr -s ' ' '\n' < examples/kivinput.txt | grep . > "$work/tokens"
-{ for _ in $(seq 5); do cat "$work/tokens"; done; } | head -n 200 > "$tail_dir/c:\\kivinput.txt"
-truncate -s +64G "$tail_dir/c:\\kivinput.txt"
+tail_packets=$(input_path kivinput.txt "$tail_dir")
+{ for _ in $(seq 5); do cat "$work/tokens"; done; } | head -n 200 > "$tail_packets"
+truncate -s +64G "$tail_packets"
 t_prog=$(mean_time "$tail_dir" "$runs" "$program")
 row "3. 64 GiB unread tail" "wall vs run 1" "$(ms "$t_prog")" "$(ms "$t_small")" 1.1
 
 # 4. One 256 MiB rule field, echoed whole.
 huge=$(make_dir huge)
-{ head -c $((256 << 20)) /dev/zero | tr '\0' A; printf ' B\n'; } > "$huge/c:\\kivconfg.txt"
-printf 'A 1 2 3 4 5\n' > "$huge/c:\\kivinput.txt"
+{ head -c $((256 << 20)) /dev/zero | tr '\0' A; printf ' B\n'; } > "$(input_path kivconfg.txt "$huge")"
+printf 'A 1 2 3 4 5\n' > "$(input_path kivinput.txt "$huge")"
 t_prog=$(mean_time "$huge" "$big_runs" "$program")
 t_cat=$(mean_time "$huge" "$big_runs" "sh -c \"cat 'c:\\\\kivconfg.txt' 'c:\\\\kivinput.txt' | cat\"")
 row "4. one 256 MiB field" "wall vs cat | cat" "$(ms "$t_prog")" "$(ms "$t_cat")" 2.0

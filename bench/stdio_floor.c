@@ -1,6 +1,6 @@
 /* The least a program can do with the I/O of a run of packet-filter: it copies the two input
    files to standard output with fopen, fread and fwrite, then waits for one character with
-   getchar. bench/run measures packet-filter's whole run against it. */
+   getchar. bench/run.sh measures packet-filter's whole run against it. */
 
 #include <stdio.h>
 

@@ -2,29 +2,21 @@
 # Runs packet-filter on a POSIX system under one fault or extreme input, and checks that it ends
 # with status 0, writes nothing to standard error and, where its output can be read, prints the
 # expected report.
-#   faults.sh [--emulator EMULATOR BITS] PROGRAM CASES_DIR FAULT      (see emulator.sh)
+#   faults_test.sh [--emulator EMULATOR] PROGRAM CASES_DIR FAULT      (see harness.sh)
 # FAULT is one of the names in the case statement below; CASES_DIR is tests/cases, whose inputs
 # and expected reports the faults reuse.
 set -euo pipefail
-source "$(dirname "$0")/emulator.sh"
-# shellcheck disable=SC2034  # program is started by run(), through eval
-program=$1 cases=$2 fault=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/harness.sh"
+use_program "$1"
+cases=$2 fault=$3
+config=$(input_path kivconfg.txt) packets=$(input_path kivinput.txt)
 cd "$work"
-
-use_inputs() {  # the input files of a case, under the names the program opens
-  local name
-  for name in kivconfg.txt kivinput.txt; do
-    if [ -f "$cases/$1/$name" ]; then cp "$cases/$1/$name" "c:\\$name"; fi
-  done
-}
 
 # Runs the program with the given redirections, SIGPIPE at its default, and checks its status
 # and standard error.
-run() {
+check_run() {
   local status=0
-  eval 'env --default-signal=PIPE "${emulator[@]}" "$program" '"$*"' 2> .stderr' || status=$?
+  eval 'env --default-signal=PIPE "${run[@]}" '"$*"' 2> .stderr' || status=$?
   [ "$status" -eq 0 ] || { echo "exit status $status, expected 0"; exit 1; }
   [ ! -s .stderr ] || { echo "unexpected standard error:"; cat .stderr; exit 1; }
 }
@@ -35,42 +27,42 @@ expect_report() {
 
 case "$fault" in
   stdout_full)  # every write fails with ENOSPC
-    use_inputs worked_example
-    run '< /dev/null > /dev/full'
+    lay_out_inputs "$cases/worked_example"
+    check_run '< /dev/null > /dev/full'
     ;;
   stdout_reader_gone)  # a pipe whose only reader has closed: every write fails with EPIPE
-    use_inputs worked_example
+    lay_out_inputs "$cases/worked_example"
     mkfifo pipe
     # shellcheck disable=SC2094  # both ends of the one FIFO are opened on purpose
     exec 5<> pipe 6> pipe
     exec 5<&-
-    run '< /dev/null >&6'
+    check_run '< /dev/null >&6'
     exec 6>&-
     ;;
   stdout_closed)
-    use_inputs worked_example
-    run '< /dev/null >&-'
+    lay_out_inputs "$cases/worked_example"
+    check_run '< /dev/null >&-'
     ;;
   stdin_closed)
-    use_inputs worked_example
-    run '<&- > .stdout'
+    lay_out_inputs "$cases/worked_example"
+    check_run '<&- > .stdout'
     expect_report "$cases/worked_example/expected.txt"
     ;;
   config_is_directory)
-    use_inputs no_config
-    mkdir 'c:\kivconfg.txt'
-    run '< /dev/null > .stdout'
+    lay_out_inputs "$cases/no_config"
+    mkdir "$config"
+    check_run '< /dev/null > .stdout'
     expect_report "$cases/no_config/expected.txt"
     ;;
   input_dangling_link)
-    ln -s 'no such file' 'c:\kivinput.txt'
-    run '< /dev/null > .stdout'
+    ln -s 'no such file' "$packets"
+    check_run '< /dev/null > .stdout'
     expect_report "$cases/no_files/expected.txt"
     ;;
   huge_token)  # a 64 MiB rule field, echoed whole and compared like any other
     token() { head -c $((64 << 20)) /dev/zero | tr '\0' A; }
-    { token; printf ' * * * * *\n'; printf 'none %.0s' $(seq 12); } > 'c:\kivconfg.txt'
-    printf 'AAAA 1 2 3 4 5\nB 1 2 3 4 5\nA 9\n' > 'c:\kivinput.txt'
+    { token; printf ' * * * * *\n'; printf 'none %.0s' $(seq 12); } > "$config"
+    printf 'AAAA 1 2 3 4 5\nB 1 2 3 4 5\nA 9\n' > "$packets"
     {
       printf 'Reading CONFIGURATION FILE c:\\kivconfg.txt\n%s\n\n\t' "$(printf '=%.0s' $(seq 42))"
       token
@@ -81,13 +73,13 @@ case "$fault" in
       printf '%s\n\n' "$(printf '=%.0s' $(seq 74))"
       printf '\tAAAA\t1\t2\t3\t4\t5\n\tA\t9\t\t\t\t\n'
     } > expected
-    run '< /dev/null > .stdout'
+    check_run '< /dev/null > .stdout'
     expect_report expected
     ;;
   sparse_tail)  # 64 GiB after the 200th packet token, which the program must never read
-    use_inputs full_tables
-    truncate -s +64G 'c:\kivinput.txt'
-    run '< /dev/null > .stdout'
+    lay_out_inputs "$cases/full_tables"
+    truncate -s +64G "$packets"
+    check_run '< /dev/null > .stdout'
     expect_report "$cases/full_tables/expected.txt"
     ;;
   *)

@@ -1,37 +1,70 @@
-# shellcheck shell=bash
-# Shared by the end-to-end scripts, which source it with their arguments:
-#   [--wine PREFIX | --valgrind | --emulator EMULATOR BITS] PROGRAM CASE_DIR EXPECTED
-# It makes a scratch working directory $work (removed on exit), puts the case's kivconfg.txt and
-# kivinput.txt where the program opens them (and removes any left from an earlier run), and sets
-#   run       the command that starts the program
-#   expected  the report the program must print
-# Natively the files are c:\kivconfg.txt and c:\kivinput.txt in $work. With --wine, PROGRAM is the
-# Windows build, run under Wine in PREFIX (see wine.sh): the files go to the root of its drive C,
-# and every line of the expected report ends in CR LF, as Windows text mode writes it (an expected
-# report already in CR LF is taken as it is). With --valgrind, the program runs under valgrind,
-# and any memory error or leak fails the run. With --emulator, PROGRAM is built for another
-# architecture and runs under EMULATOR (qemu-user), and BITS is the size of its addresses, 32 or
-# 64 (see emulator.sh).
-wine_prefix='' valgrind=''
+# shellcheck shell=bash disable=SC2034  # it sets variables for the scripts that source it
+# The one harness of every script that runs packet-filter (tests/*_test.sh, bench/), sourced
+# without arguments. It takes the options that say how the program runs off the front of the
+# script's arguments, the same for every script:
+#   --emulator EMULATOR  the program is built for another architecture and runs under EMULATOR,
+#                        qemu-user and its options as one argument of words
+#   --wine PREFIX        the program is the Windows build, run under Wine in PREFIX (see wine.sh)
+#   --valgrind           the program runs under valgrind, and a memory error or leak fails the run
+# The script's own arguments follow, the program first where the script is given one. It sets
+#   work          a scratch directory, removed on exit, in which the program is started
+#   wine_prefix   PREFIX, or empty
+#   eol           the report's line end: CR LF under Wine, as Windows text mode writes it
+# and has these functions:
+#   use_program PROGRAM    sets run, the command that starts PROGRAM as the options say, and
+#                          address_bits: under an emulator, the size of the guest's addresses
+#                          (32 or 64, from the program's ELF header), else empty
+#   input_path NAME [DIR]  where the program, started in DIR ($work by default), opens NAME,
+#                          kivconfg.txt or kivinput.txt: DIR/c:\NAME, or PREFIX/drive_c/NAME
+#   lay_out_inputs FROM [DIR]  copies FROM's kivconfg.txt and kivinput.txt there; one that FROM
+#                          lacks is removed, since a Wine prefix's drive C outlives a run
+#   as_written EXPECTED    a copy of the report EXPECTED as the program writes it here (CR LF
+#                          under Wine; a report already in CR LF is taken as it is); prints its path
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/emulator.sh"
-if [ "$1" = --wine ]; then wine_prefix=$2; shift 2; fi
-if [ "$1" = --valgrind ]; then valgrind=1; shift; fi
-program=$1 case_dir=$2 expected=$3
+runner=() wine_prefix='' valgrind='' eol=$'\n'
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --emulator) read -ra runner <<< "$2"; shift 2 ;;
+    --wine) wine_prefix=$2 eol=$'\r\n'; runner=(bash "$here/wine.sh" "$2" run); shift 2 ;;
+    --valgrind) valgrind=1; shift ;;
+    *) break ;;
+  esac
+done
+if [ -n "$valgrind" ]; then runner=(valgrind -q --error-exitcode=99 --leak-check=full "${runner[@]}"); fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if [ -n "$wine_prefix" ]; then
-  file_prefix=$wine_prefix/drive_c/
-  run=(bash "$here/wine.sh" "$wine_prefix" run "$program")
-  LC_ALL=C sed 's/\r*$/\r/' "$expected" > "$work/.expected"
-  expected=$work/.expected
-else
-  file_prefix=$work/c:\\
-  run=("${emulator[@]}" "$program")
-  if [ -n "$valgrind" ]; then run=(valgrind -q --error-exitcode=99 --leak-check=full "${run[@]}"); fi
-fi
-for name in kivconfg.txt kivinput.txt; do
-  rm -f "$file_prefix$name"
-  if [ -f "$case_dir/$name" ]; then cp "$case_dir/$name" "$file_prefix$name"; fi
-done
+
+use_program() {
+  run=("${runner[@]}" "$1")
+  address_bits=
+  if [ -n "$wine_prefix" ] || [ -z "${runner[*]}" ] || [ -n "$valgrind" ]; then return; fi
+  case "$(od -An -tx1 -j4 -N1 "$1" | tr -d ' ')" in
+    01) address_bits=32 ;;
+    02) address_bits=64 ;;
+    *) echo "$1 is not an ELF program" >&2; exit 2 ;;
+  esac
+}
+
+input_path() {
+  if [ -n "$wine_prefix" ]; then
+    echo "$wine_prefix/drive_c/$1"
+  else
+    echo "${2:-$work}/c:\\$1"
+  fi
+}
+
+lay_out_inputs() {
+  local name path
+  for name in kivconfg.txt kivinput.txt; do
+    path=$(input_path "$name" "${2:-}")
+    rm -f "$path"
+    if [ -f "$1/$name" ]; then cp "$1/$name" "$path"; fi
+  done
+}
+
+as_written() {
+  local copy=$work/.expected
+  if [ -n "$wine_prefix" ]; then LC_ALL=C sed 's/\r*$/\r/' "$1" > "$copy"; else cp "$1" "$copy"; fi
+  echo "$copy"
+}

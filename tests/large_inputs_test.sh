@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs packet-filter on a case whose packet file is made far larger on the spot than any file the
 # repository could hold, and checks that memory stays bounded by what the report shows.
-#   large_inputs.sh [--wine PREFIX | --emulator EMULATOR BITS] PROGRAM CASE_DIR EXPECTED KIND
-# (see harness.sh). The program runs under an address-space limit (ulimit -v) of 256 MiB; a
-# 64-bit program under an emulator shares it with qemu-user, which takes about 256 MiB for
-# itself, so there the limit is 512 MiB. A 32-bit program, under Wine or an emulator, has its
-# own 4 GiB address space as its bound (qemu-user needs all of it reserved up front, so no limit
-# can be set there).
+#   large_inputs_test.sh [--emulator EMULATOR | --wine PREFIX] PROGRAM CASE_DIR KIND
+# (see harness.sh), with CASE_DIR/expected.txt as the case's report. The program runs under an
+# address-space limit (ulimit -v) of 256 MiB; a 64-bit program under an emulator shares it with
+# qemu-user, which takes about 256 MiB for itself, so there the limit is 512 MiB. A 32-bit
+# program, under Wine or an emulator, has its own 4 GiB address space as its bound (qemu-user
+# needs all of it reserved up front, so no limit can be set there).
 # KIND is one of:
 #   nul_tail     3 GiB of NUL bytes (sparse) straight after the packet file's last token. A field
 #                keeps nothing after a NUL, so the report is the case's own, byte for byte.
@@ -24,8 +24,11 @@
 #                on standard error.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
-kind=$4
-packets=${file_prefix}kivinput.txt
+use_program "$1"
+expected=$(as_written "$2/expected.txt")
+lay_out_inputs "$2"
+kind=$3
+packets=$(input_path kivinput.txt)
 limit_kib=262144
 
 thirty_two_bits=
@@ -45,10 +48,6 @@ check_run() {
   [ "$status" -eq 0 ] || { echo "exit status $status, expected 0"; exit 1; }
   [ ! -s "$work/.stderr" ] || { echo "unexpected standard error:"; head -c 2000 "$work/.stderr"; exit 1; }
 }
-
-# The report's line end: CR LF under Wine, as Windows text mode writes it.
-eol=$'\n'
-if [ -n "$wine_prefix" ]; then eol=$'\r\n'; fi
 
 # report_of FIELD...: the case's report with FIELD... as its only packet fields, each blocked by
 # no rule: the case's configuration section, an input section of those fields, and the

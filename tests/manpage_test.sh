@@ -3,12 +3,11 @@
 # blocks after the comments ".\" example: configuration", "... packets" and "... report" are
 # taken out of the page; the program is run on the first two, and its report must end with the
 # third.
-#   manpage_test.sh [--emulator EMULATOR BITS] MANPAGE PROGRAM      (see emulator.sh)
+#   manpage_test.sh [--emulator EMULATOR] PROGRAM MANPAGE      (see harness.sh)
 set -euo pipefail
-source "$(dirname "$0")/emulator.sh"
-page=$1 program=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/harness.sh"
+use_program "$1"
+page=$2
 
 warnings=$(groff -ww -z -man "$page" 2>&1)
 [ -z "$warnings" ] || { echo "groff warns about $page:"; echo "$warnings"; exit 1; }
@@ -23,14 +22,14 @@ example() {
     inside && !/^\./ { print }
   ' "$page" | sed -e 's/\\e/\\/g' -e "s/\\\\(aq/'/g" -e 's/\\-/-/g'
 }
-example configuration > "$work/c:\\kivconfg.txt"
-example packets > "$work/c:\\kivinput.txt"
+example configuration > "$(input_path kivconfg.txt)"
+example packets > "$(input_path kivinput.txt)"
 example report > "$work/expected"
-for file in "$work/c:\\kivconfg.txt" "$work/c:\\kivinput.txt" "$work/expected"; do
+for file in "$(input_path kivconfg.txt)" "$(input_path kivinput.txt)" "$work/expected"; do
   [ -s "$file" ] || { echo "no example block for $(basename "$file") in $page"; exit 1; }
 done
 
-(cd "$work" && "${emulator[@]}" "$program" < /dev/null > report)
+(cd "$work" && "${run[@]}" < /dev/null > report)
 size=$(wc -c < "$work/expected")
 if ! tail -c "$size" "$work/report" | cmp -s - "$work/expected"; then
   echo "the report does not end as the page shows:"

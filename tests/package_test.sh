@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
 # Checks the packages that `cmake --workflow --preset package` and `--preset windows-x86` make.
-#   package_test.sh deb PACKAGE.deb [EMULATOR]
-#                                      check the Debian package with lintian (no error, no
-#                                      warning, no override),
-#                                      check the modes of its files, unpack it into a scratch
-#                                      root, check its files and manual
-#                                      page, and run the installed program on the installed
-#                                      examples, under EMULATOR (qemu-user) if one is given
-#   package_test.sh zip PACKAGE.zip    list the Windows .zip and check what it holds: the exe,
-#                                      and text files with .txt names and CR LF line ends
+#   package_test.sh [--emulator EMULATOR] PACKAGE.deb      (see harness.sh)
+#       check the Debian package with lintian (no error, no warning, no override), check the
+#       modes of its files, unpack it into a scratch root, check its files and manual page, and
+#       run the installed program on the installed examples, under EMULATOR if one is given
+#   package_test.sh PACKAGE.zip
+#       list the Windows .zip and check what it holds: the exe, and text files with .txt names
+#       and CR LF line ends
 set -euo pipefail
-kind=$1 package=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") emulator=("${@:3}")
+source "$(dirname "$0")/harness.sh"
+package=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") kind=${1##*.}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 case "$kind" in
   deb)
@@ -50,11 +47,10 @@ case "$kind" in
       { echo "the copyright file lacks the C++ runtime's licence"; exit 1; }
     warnings=$(man --warnings -l "$work/root/usr/share/man/man1/packet-filter.1.gz" 2>&1 > /dev/null)
     [ -z "$warnings" ] || { echo "man warns about the page:"; echo "$warnings"; exit 1; }
-    mkdir "$work/run"
-    cp "$docs/examples/kivconfg.txt" "$work/run/c:\\kivconfg.txt"
-    cp "$docs/examples/kivinput.txt" "$work/run/c:\\kivinput.txt"
-    (cd "$work/run" && "${emulator[@]}" "$work/root/usr/bin/packet-filter" < /dev/null > report)
-    cmp "$work/run/report" "$source_dir/examples/report.txt"
+    use_program "$work/root/usr/bin/packet-filter"
+    lay_out_inputs "$docs/examples"
+    (cd "$work" && "${run[@]}" < /dev/null > report)
+    cmp "$work/report" "$source_dir/examples/report.txt"
     echo "the installed program prints the example report"
     ;;
   zip)
@@ -86,7 +82,7 @@ case "$kind" in
     echo "the zip holds the exe and its text files in CR LF"
     ;;
   *)
-    echo "usage: package_test.sh deb|zip PACKAGE"
+    echo "usage: package_test.sh [--emulator EMULATOR] PACKAGE.deb|PACKAGE.zip"
     exit 2
     ;;
 esac

@@ -41,7 +41,7 @@ if available "the package checks" "lintian dpkg-dev man-db" lintian dpkg-deb man
   # Under the strictest umask, whose modes must not reach the package.
   step "Debian package, built under umask 077: build, lintian, unpack, run the installed program"
   (umask 077 && workflow package)
-  bash tests/package_test.sh deb build/package/packet-filter_*_"$(dpkg --print-architecture)".deb
+  bash tests/package_test.sh build/package/packet-filter_*_"$(dpkg --print-architecture)".deb
 fi
 
 if available "the reproducibility check" "reprotest faketime diffoscope-minimal locales-all" \
@@ -79,7 +79,7 @@ fi
 
 if available "the benchmark" "hyperfine valgrind time libbenchmark-dev" hyperfine valgrind /usr/bin/time; then
   step "Benchmark, quick mode (figures only, nothing asserted)"
-  bash bench/run --quick
+  bash bench/run.sh --quick
 fi
 
 if available "the builds for other architectures" "qemu-user-static and the g++ cross compilers" \
@@ -87,8 +87,9 @@ if available "the builds for other architectures" "qemu-user-static and the g++ 
   for arch in "${arch_names[@]}"; do
     step "Linux on $arch: unit, end-to-end, fault and large-input tests, then the .deb"
     workflow "linux-$arch"
-    read -ra emulator < <(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt") || true  # none for i386 on amd64
-    bash tests/package_test.sh deb "build/linux-$arch/packet-filter_"*"_$arch.deb" "${emulator[@]}"
+    # None for i386 on amd64, which runs it natively.
+    emulator=$(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt")
+    bash tests/package_test.sh ${emulator:+--emulator "$emulator"} "build/linux-$arch/packet-filter_"*"_$arch.deb"
   done
 fi
 
@@ -96,7 +97,7 @@ if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
     i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++-posix wine wineserver; then
   step "32-bit Windows build under Wine: unit and end-to-end tests, then the .zip"
   workflow windows-x86
-  bash tests/package_test.sh zip build/windows-x86/packet-filter-*-win32.zip
+  bash tests/package_test.sh build/windows-x86/packet-filter-*-win32.zip
 fi
 
 # One closing line for the whole run: the tests that CTest ran, in every configuration.

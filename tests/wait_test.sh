@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Checks that packet-filter shows its whole report, then waits for one character on standard
 # input, and exits 0 once it gets it.
-#   wait_test.sh [--wine PREFIX | --valgrind] PROGRAM CASE_DIR EXPECTED   (see harness.sh)
+#   wait_test.sh [--emulator EMULATOR | --wine PREFIX | --valgrind] PROGRAM CASE_DIR
+# (see harness.sh); the report must be CASE_DIR/expected.txt.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
+use_program "$1"
+expected=$(as_written "$2/expected.txt")
+lay_out_inputs "$2"
 
 mkfifo "$work/keys"
 (cd "$work" && exec "${run[@]}" < keys > .stdout) &

@@ -3,7 +3,7 @@
 # program that declares subsystem version 5.01 (Windows XP), imports only the functions that
 # IMPORTS lists (so no DLL beyond those every Windows has), and carries a version resource that
 # names the product, its version and the copyright line of LICENSE.
-#   windows_exe.sh OBJDUMP WINDRES PROGRAM IMPORTS VERSION LICENSE
+#   windows_exe_test.sh OBJDUMP WINDRES PROGRAM IMPORTS VERSION LICENSE
 set -euo pipefail
 objdump=$1 windres=$2 program=$3 imports=$4 version=$5 license=$6
 headers=$("$objdump" -p "$program")

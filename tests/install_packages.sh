@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages what the build needs, on a fresh Debian 12 or Ubuntu machine
+# whose package lists may be empty: it updates them first. Run it as root, or as a user who may
+# use sudo. .ci/run calls it before the tests, so this is the one list of what they need.
+#   tests/install_packages.sh demo    what `cmake --workflow --preset demo` needs
+#   tests/install_packages.sh         what every test of tests/run_all.sh needs
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+demo=(cmake g++ make)
+# Only what the tests use, without the packages that these recommend: diffoscope-minimal alone
+# would bring a JDK, R and Qt. reprotest takes its time, locale and diff tools from faketime,
+# locales-all and diffoscope-minimal. The cross compilers and emulators are those of the table of
+# architectures (cmake/linux-cross.cmake). wine32 and libc6 of i386 run the 32-bit Windows build,
+# and the i386 build's programs on amd64.
+tests=(
+  git "${demo[@]}" libgtest-dev googletest valgrind groff-base man-db dpkg-dev lintian
+  clang libclang-rt-14-dev clang-format clang-tidy cppcheck shellcheck
+  hyperfine time libbenchmark-dev
+  g++-mingw-w64-i686 wine wine32:i386 libc6:i386
+  qemu-user-static
+  reprotest faketime diffoscope-minimal locales-all
+)
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+case "${1:-}" in
+  demo) packages=("${demo[@]}") ;;
+  '')
+    source cmake/architectures.sh
+    mapfile -t triplets < <(architectures triplets)
+    packages=("${tests[@]}" "${triplets[@]/#/g++-}")
+    "${as_root[@]}" dpkg --add-architecture i386
+    ;;
+  *) echo "usage: tests/install_packages.sh [demo]" >&2; exit 2 ;;
+esac
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"
