@@ -8,7 +8,7 @@
 #   OUT_DIR/packet-filter.1.gz  the manual page
 # The .gz files are compressed as Debian wants them, with gzip -9n (no name, no time stamp), so
 # that they are the same bytes at every build.
-#   debian_docs.sh SOURCE_DIR MAN_PAGE CONFIGURED_README MAINTAINER COMPILER OUT_DIR
+#   debian-docs.sh SOURCE_DIR MAN_PAGE CONFIGURED_README MAINTAINER COMPILER OUT_DIR
 set -eu
 source_dir=$1 man_page=$2 readme=$3 maintainer=$4 compiler=$5 out=$6
 mkdir -p "$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Static analysis: clang-format, clang-tidy (with .clang-tidy) and cppcheck over every source
-# file, and shellcheck over every shell script. Needs a configured build tree with compile_commands.json for the program and tests
-# (the "test" preset writes one) and one for the fuzz targets (the "fuzz" preset).
+# file, and shellcheck over every shell script. Needs a configured build tree with
+# compile_commands.json for the program and tests (the "test" preset writes one) and one for the
+# fuzz targets (the "fuzz" preset).
 #   tests/lint.sh [TEST_BUILD_DIR [FUZZ_BUILD_DIR]]      (defaults: build/test, build/fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,11 +27,15 @@ echo "shellcheck: ${#scripts[@]} scripts"
 shellcheck -x "${scripts[@]}"
 
 echo "clang-tidy"
+# tidy ARGUMENT...: clang-tidy, without the count of the warnings it generated in the system's
+# headers and left unshown, which is no finding; its exit status is kept.
+tidy() {
+  clang-tidy --quiet "$@" 2>&1 | { grep -vE '^[0-9]+ warnings? generated\.$' || true; }
+}
 # It reads the flags of a GCC build, and clang 14 refuses GCC's zeroed automatic variables
 # without an opt-in: the flag after them turns them off again, which no check looks at.
-clang-tidy --quiet -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized \
-  src/*.cpp tests/*.cpp
-clang-tidy --quiet -p "$fuzz_build" fuzz/*.cpp
+tidy -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized src/*.cpp tests/*.cpp
+tidy -p "$fuzz_build" fuzz/*.cpp
 
 echo "cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \

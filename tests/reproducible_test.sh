@@ -20,7 +20,7 @@ variations=(
   "+environment   variables that a build should not depend on, added and changed"
   "+home          another HOME"
   "+exec_path     another PATH, with an extra directory in it"
-  "+num_cpus      another number of CPUs, so another number of parallel jobs"
+  "+num_cpus      another number of CPUs, so another number of parallel jobs (see below)"
   "+kernel        another machine and kernel name through setarch"
   "+aslr          address space layout randomisation off"
   "-fileordering  needs disorderfs, a FUSE file system, and these machines have no FUSE"
@@ -33,14 +33,37 @@ for variation in "${variations[@]}"; do
   vary+=${vary:+,}${variation%% *}
 done
 
+# The number of CPUs: the first build gets half of the CPUs this run was given (at least one),
+# the second a number drawn from those above that up to all of them. reprotest pins each build
+# with "taskset -a -c LIST", where LIST counts CPUs from 0 as if this run had been given the
+# first ones, so a taskset put first on PATH takes each number N in LIST as the Nth CPU that
+# the run really has.
+cpus=$(nproc)
+if [ "$cpus" -lt 2 ]; then echo "the number of CPUs cannot be varied on 1 CPU"; exit 1; fi
+mkdir "$work/bin"
+cat > "$work/bin/taskset" <<'WRAPPER'
+#!/usr/bin/env bash
+set -euo pipefail
+mapfile -t given < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
+[ "$1 $2" = "-a -c" ] || exec /usr/bin/taskset "$@"
+list=
+for n in ${3//,/ }; do list+=${list:+,}${given[$n]}; done
+echo "taskset: CPUs $list of ${given[*]}" >&2
+shift 3
+exec /usr/bin/taskset -a -c "$list" "$@"
+WRAPPER
+chmod +x "$work/bin/taskset"
+
 # reprotest copies the source root, a clone of this commit, for each build.
 git clone -q --no-hardlinks . "$work/source"
 artifacts='build/release/SHA256SUMS build/release/*.deb build/release/*.zip build/release/*.tar.gz'
 status=0
-reprotest --variations="$vary" --min-cpus="$(nproc)" --store-dir="$work/store" \
+PATH=$work/bin:$PATH reprotest --variations="$vary" --min-cpus=$((cpus / 2)) \
+  --store-dir="$work/store" \
   -c 'bash packaging/release.sh build/release > release.log 2>&1 || { cat release.log; exit 1; }' \
   "$work/source" "$artifacts" > "$work/reprotest.log" 2>&1 || status=$?
-tail -n 40 "$work/reprotest.log"
+# Without the hint to vary everything: what is not varied is listed above, with the reason.
+tail -n 40 "$work/reprotest.log" | grep -v 'try re-running with --vary=+all' || true
 [ "$status" -eq 0 ] || { echo "NOT reproducible (reprotest exit status $status)"; exit 1; }
 
 sums=$work/store/control/source-root/build/release/SHA256SUMS
