@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/harness.sh
 source bench/measure.sh
+export LC_ALL=C.UTF-8  # every build is measured in one locale, as bench/run.sh measures
 runs=50 rounds=10
 if [ "${1:-}" = --quick ]; then runs=20 rounds=3; shift; fi
 root=${1:-build/hardening-costs}

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures packet-filter against the simplest programs that do the same I/O, and prints one
 # table of ratios, each against a baseline measured in the same run:
-#   1. the example files: wall time and instructions against `cat` of the same two files;
+#   1. the example files: wall time and instructions against `cat` of the same two files, the
+#      instructions in C.UTF-8 and in the C locale (cat loads the locale's data; the program
+#      reads none);
 #   2. full tables (18 + 200 fields of 1 KiB): wall time against `cat`;
 #   3. 64 GiB of unread data after the 200th packet token: wall time against run 1;
 #   4. one 256 MiB rule field: wall time against `sh -c 'cat A B | cat'` and against the floor for
@@ -14,12 +16,14 @@
 #      as the median of rounds of runs that alternate between the two, and instructions;
 #   7. the size of the stripped executable against the stdio floor's, for Linux and (where
 #      MinGW-w64 is installed) for the Windows exe that the .zip ships, built into BUILD_DIR-windows.
-# Needs hyperfine, valgrind, GNU time (/usr/bin/time) and Google Benchmark.
+# Every command is timed in one UTF-8 locale, C.UTF-8 (LC_ALL), as a user's shell has one, but
+# for item 1's second count of instructions, in the C locale. Needs hyperfine, valgrind, GNU time (/usr/bin/time) and Google Benchmark.
 #   bench/run.sh [--quick] [BUILD_DIR]     (BUILD_DIR defaults to build/bench; --quick: fewer runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/harness.sh
 source bench/measure.sh
+export LC_ALL=C.UTF-8
 runs=300 big_runs=10 micro_time=0.5 rounds=10
 if [ "${1:-}" = --quick ]; then runs=100 big_runs=2 micro_time=0.05 rounds=4; shift; fi
 build=${1:-build/bench}
@@ -96,10 +100,16 @@ cat_small=(cat 'c:\kivconfg.txt' 'c:\kivinput.txt')
 t_prog=$(mean_time "$small" "$runs" "$program")
 t_cat=$(mean_time "$small" "$runs" "cat 'c:\\kivconfg.txt' 'c:\\kivinput.txt'")
 row "1. example files" "wall" "$(ms "$t_prog")" "$(ms "$t_cat")" 0.8
-i_prog=$(instructions "$small" "$program")
-i_cat=$(instructions "$small" "${cat_small[@]}")
 # Both load the shared C library, whose start-up is most of either count (BENCHMARKS.md).
-row "1. example files" "instructions" "$i_prog" "$i_cat" 0.7
+for locale in C.UTF-8 C; do
+  i_prog=$(LC_ALL=$locale instructions "$small" "$program")
+  i_cat=$(LC_ALL=$locale instructions "$small" "${cat_small[@]}")
+  # In the C locale the aim is cat's count, which no run on the shared C library reaches
+  # (BENCHMARKS.md), so the row has no target.
+  target=0.7
+  if [ "$locale" = C ]; then target=-; fi
+  row "1. example files" "instructions, $locale" "$i_prog" "$i_cat" "$target"
+done
 t_small=$t_prog
 
 # 2. Full tables: 18 and 200 fields of 1 KiB each.
