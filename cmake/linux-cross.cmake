@@ -1,31 +1,16 @@
 # Cross-compiles packet-filter for Linux on another architecture with Debian's cross compilers
 # (g++-TRIPLET), and runs what it builds, the tests included, under qemu-user
 # (qemu-user-static). PACKET_FILTER_ARCH, a Debian architecture name, picks a line of the table
-# below: one more architecture is one more line there and one more preset.
-#  Debian name  GNU triplet            qemu-user  CMAKE_SYSTEM_PROCESSOR
-set(packet_filter_architectures
-  "i386         i686-linux-gnu         i386       i686"
-  "arm64        aarch64-linux-gnu      aarch64    aarch64"
-  "armhf        arm-linux-gnueabihf    arm        armv7l"
-  "ppc64el      powerpc64le-linux-gnu  ppc64le    ppc64le"
-  "s390x        s390x-linux-gnu        s390x      s390x"
-  "riscv64      riscv64-linux-gnu      riscv64    riscv64")
-
+# of architectures, cmake/architectures.txt.
 set(PACKET_FILTER_ARCH "" CACHE STRING "Debian architecture to build for")
 # The checks that CMake compiles in projects of their own read this file again.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PACKET_FILTER_ARCH)
-foreach(line IN LISTS packet_filter_architectures)
-  string(REGEX MATCHALL "[^ ]+" fields "${line}")
-  list(GET fields 0 debian_name)
-  if(debian_name STREQUAL PACKET_FILTER_ARCH)
-    list(GET fields 1 triplet)
-    list(GET fields 2 qemu)
-    list(GET fields 3 processor)
-  endif()
-endforeach()
-if(NOT DEFINED triplet)
+include(${CMAKE_CURRENT_LIST_DIR}/architectures.cmake)
+packet_filter_architecture(NAME "${PACKET_FILTER_ARCH}" triplet qemu processor native_on)
+if(NOT triplet)
+  packet_filter_architecture_names(names)
   message(FATAL_ERROR "PACKET_FILTER_ARCH is '${PACKET_FILTER_ARCH}'; set it to one of the "
-                      "architectures in ${CMAKE_CURRENT_LIST_FILE}")
+                      "architectures of ${CMAKE_CURRENT_LIST_DIR}/architectures.txt: ${names}")
 endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
@@ -39,11 +24,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # What is built runs under qemu-user, with the target's shared C library from where the cross
-# compiler keeps it, except where the host runs the target's code itself: an amd64 host runs i386
-# programs through its kernel's 32-bit layer, which is what an i386 system has, while qemu-user
-# would make each of their system calls as a 64-bit program. There the C library is the host's
-# own i386 one (libc6:i386).
-if(NOT (PACKET_FILTER_ARCH STREQUAL i386 AND CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64)$"))
+# compiler keeps it, except where the host runs the target's code itself ("native on"): an amd64
+# host runs i386 programs through its kernel's 32-bit layer, which is what an i386 system has,
+# while qemu-user would make each of their system calls as a 64-bit program. There the C library
+# is the host's own one of the target (libc6:i386).
+if(NOT native_on STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-${qemu}-static -L /usr/${triplet})
 endif()
 # For the scripts that run the programs, as one line of words (tests/, tests/run_all.sh).

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds every package of the checked-out commit, from its files as committed, into OUT_DIR:
 #   packet-filter_VERSION_ARCH.deb   the Debian package for this machine's architecture and for
-#                                    each other one in cmake/linux-cross.cmake
+#                                    each other one in cmake/architectures.txt
 #   packet-filter-VERSION-win32.zip  the 32-bit Windows program
 #   packet-filter-VERSION.tar.gz     the source, made with git archive
 #   SHA256SUMS                       the SHA-256 of each of them, for sha256sum -c
-# Every package is built without tests, in a tree of its own under OUT_DIR/trees, from a copy of
-# the commit (so uncommitted changes never reach a release). Two runs from one commit, on any
-# machine with the same Debian tools, give the same SHA256SUMS.
+# Every package is built without tests, by the workflow preset that a packager runs for it
+# (package, package-cross with PACKET_FILTER_ARCH, package-windows), in the preset's tree under
+# build/ of a copy of the commit (so uncommitted changes never reach a release). Two runs from
+# one commit, on any machine with the same Debian tools, give the same SHA256SUMS.
 # Run in the sources unpacked from that tarball, outside any git checkout, it builds the same
 # packages from them, byte for byte (tests/tarball_test.sh checks it), and no tarball.
 #   packaging/release.sh [OUT_DIR]      (default build/release)
@@ -31,26 +32,25 @@ else
   source=$(pwd)  # the sources of a tarball
 fi
 
-# package NAME GENERATOR [CMAKE OPTION...]: configures, builds and packages in trees/NAME, and
-# copies the package to OUT_DIR.
+# package PRESET [ARCH]: runs the workflow PRESET in the sources, for ARCH where it is given
+# (PACKET_FILTER_ARCH), and copies the package it made to OUT_DIR.
 package() {
-  local name=$1 generator=$2 tree=$out/trees/$1
-  shift 2
+  local preset=$1 arch=${2:-}
+  local name=$preset${arch:+-$arch}
   echo "== $name"
-  cmake -S "$source" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" > "$tree.log"
-  cmake --build "$tree" -j "$(nproc)" >> "$tree.log"
-  (cd "$tree" && cpack -G "$generator" >> "$tree.log")
-  cp "$tree"/packet-filter[-_]"$version"[-_]*."${generator,,}" "$out"/
+  (cd "$source" && PACKET_FILTER_ARCH=$arch cmake --workflow --preset "$preset") > "$out/trees/$name.log"
+  local made
+  made=$(shopt -s nullglob && echo "$source/build/$name"/packet-filter[-_]"$version"[-_]*.{deb,zip})
+  [ -n "$made" ] || { echo "no package in $source/build/$name (see $out/trees/$name.log)"; exit 1; }
+  cp "$made" "$out"/
 }
 
-host=$(dpkg --print-architecture)
-package "$host" DEB -DCMAKE_INSTALL_PREFIX=/usr
-for arch in $(architectures names); do
-  [ "$arch" = "$host" ] && continue
-  package "$arch" DEB -DCMAKE_INSTALL_PREFIX=/usr --toolchain "$source/cmake/linux-cross.cmake" \
-    -DPACKET_FILTER_ARCH="$arch"
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+package package
+for arch in $(architectures names cross); do
+  package package-cross "$arch"
 done
-package windows ZIP --toolchain "$source/cmake/mingw-w64-i686.cmake"
+package package-windows
 
 (cd "$out" && shopt -s nullglob && LC_ALL=C sha256sum -- *.deb *.zip *.tar.gz > SHA256SUMS)
 cat "$out/SHA256SUMS"

@@ -10,9 +10,9 @@ cd "$(dirname "$0")/.."
 demo=(cmake g++ make)
 # Only what the tests use, without the packages that these recommend: diffoscope-minimal alone
 # would bring a JDK, R and Qt. reprotest takes its time, locale and diff tools from faketime,
-# locales-all and diffoscope-minimal. The cross compilers and emulators are those of the table of
-# architectures (cmake/linux-cross.cmake). wine32 and libc6 of i386 run the 32-bit Windows build,
-# and the i386 build's programs on amd64.
+# locales-all and diffoscope-minimal. The cross compilers, g++-TRIPLET, are those of the table of
+# architectures (cmake/architectures.txt), and qemu-user-static runs what they build. wine32 and
+# libc6 of i386 run the 32-bit Windows build, and the i386 build's programs on amd64.
 tests=(
   git "${demo[@]}" libgtest-dev googletest valgrind groff-base man-db dpkg-dev lintian
   clang libclang-rt-14-dev clang-format clang-tidy cppcheck shellcheck
@@ -29,8 +29,8 @@ case "${1:-}" in
   demo) packages=("${demo[@]}") ;;
   '')
     source cmake/architectures.sh
-    mapfile -t triplets < <(architectures triplets)
-    packages=("${tests[@]}" "${triplets[@]/#/g++-}")
+    mapfile -t compilers < <(architectures triplets cross | sed 's/^/g++-/; s/_/-/g')
+    packages=("${tests[@]}" "${compilers[@]}")
     "${as_root[@]}" dpkg --add-architecture i386
     ;;
   *) echo "usage: tests/install_packages.sh [demo]" >&2; exit 2 ;;

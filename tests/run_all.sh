@@ -10,13 +10,16 @@ trap 'rm -f "$log"' EXIT
 # step TEXT: announces the next step, with the time the run has taken so far.
 step() { echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
+# Every build on every CPU the run was given.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
 # workflow PRESET: runs a CMake workflow, keeping its output for the closing count.
 workflow() { cmake --workflow --preset "$1" 2>&1 | tee -a "$log"; }
 
 source cmake/architectures.sh
-mapfile -t arch_names < <(architectures names)
-mapfile -t cross_compilers < <(architectures triplets | sed 's/$/-g++/')
-mapfile -t emulators < <(architectures qemu | sed 's/^/qemu-/; s/$/-static/')
+mapfile -t arch_names < <(architectures names cross)
+mapfile -t cross_compilers < <(architectures triplets cross | sed 's/$/-g++/')
+mapfile -t emulators < <(architectures qemu cross | sed 's/^/qemu-/; s/$/-static/')
 
 # available "WHAT" "PACKAGES" TOOL...: whether every TOOL is on PATH.
 available() {
@@ -86,7 +89,7 @@ if available "the builds for other architectures" "qemu-user-static and the g++ 
     "${emulators[@]}" "${cross_compilers[@]}"; then
   for arch in "${arch_names[@]}"; do
     step "Linux on $arch: unit, end-to-end, fault and large-input tests, then the .deb"
-    workflow "linux-$arch"
+    PACKET_FILTER_ARCH=$arch workflow linux-cross
     # None for i386 on amd64, which runs it natively.
     emulator=$(sed -n 's/^PACKET_FILTER_EMULATOR:INTERNAL=//p' "build/linux-$arch/CMakeCache.txt")
     bash tests/package_test.sh ${emulator:+--emulator "$emulator"} "build/linux-$arch/packet-filter_"*"_$arch.deb"
