@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Reads back from the executable's headers the hardening that it is built with, and fails on
 # anything missing.
-#   hardening_test.sh OBJDUMP READELF PROGRAM
+#   hardening_test.sh OBJDUMP READELF PROGRAM [LANDING_PAD]
 # OBJDUMP and READELF are those of the target (READELF is not used for a Windows executable).
 # A Linux (ELF) executable must be position independent (type DYN, flag PIE), have a read-only
 # GNU_RELRO segment with immediate binding (BIND_NOW), a stack that cannot be executed, the shared
-# C library (libc.so.6), and call the stack protector's __stack_chk_fail; on x86 its main must
-# start with the landing pad of indirect branch tracking (endbr64 or endbr32), on arm64 with
-# pointer authentication or a branch target (paciasp, bti). A Windows (PE) executable must have
-# a dynamic base (ASLR) and its relocations, be NX compatible, and have the stack protector
-# linked in.
+# C library (libc.so.6), and call the stack protector's __stack_chk_fail. Where the processor
+# has branch protection, LANDING_PAD is the instruction that the table of architectures
+# (cmake/architectures.txt) says it puts first in main: endbr64 or endbr32 (indirect branch
+# tracking), or paciasp (arm64), where main must also check its signed return address
+# (autiasp) and the code have branch target landing pads (bti). No executable carries the GNU
+# property note that has the loader enforce them (x86 IBT and SHSTK, arm64 BTI): the linker
+# writes it only when every object linked has it, and Debian 12's C start-up objects, libstdc++.a
+# and libgcc.a have not; forced over code without the landing pads, the note would make that
+# code fail where it is enforced. The test checks that the note is absent, as the README says.
+# A Windows (PE) executable must have a dynamic base (ASLR) and its relocations, be NX
+# compatible, and have the stack protector linked in.
 set -euo pipefail
 export LC_ALL=C  # the tools' output in the words that the patterns below look for
-objdump=$1 readelf=$2 program=$3
+objdump=$1 readelf=$2 program=$3 landing_pad=${4:-}
 
 failed=0
 check() {  # check DESCRIPTION COMMAND...: runs the command, which must succeed
@@ -22,13 +28,15 @@ check() {  # check DESCRIPTION COMMAND...: runs the command, which must succeed
 }
 # shellcheck disable=SC2317  # called through check
 has() { grep -qE "$1" <<< "$2"; }  # has PATTERN TEXT
+# shellcheck disable=SC2317  # called through check
+not_has() { ! has "$@"; }
 
-# The first instruction of main, as the disassembler names it. The whole disassembly is read, so
-# that the disassembler never writes into a closed pipe.
-first_of_main() {
+# The instructions of main, one a line, as the disassembler names them. The whole disassembly is
+# read, so that the disassembler never writes into a closed pipe.
+main_code() {
   "$objdump" -d --disassemble=main "$program" | awk '
     /<main>:$/ { found = 1; next }
-    found == 1 && NF { sub(/^[^\t]*\t[^\t]*\t/, ""); print; found = 2 }'
+    found && NF { sub(/^[^\t]*\t[^\t]*\t/, ""); print }'
 }
 
 if [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
@@ -43,16 +51,18 @@ if [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
   check "a stack that cannot be executed" has '^ *GNU_STACK( +[^ ]+){5} +RW ' "$segments"
   check "the shared C library" has '\(NEEDED\).*\[libc\.so\.6\]' "$dynamic"
   check "the stack protector" has ' UND __stack_chk_fail(@|$)' "$symbols"
-  machine=$(sed -n 's/^ *Machine: *//p' <<< "$header")
-  instruction=$(first_of_main)
-  echo "$machine; main starts with: $instruction"
-  case "$machine" in
-    *X86-64*) check "indirect branch tracking (main starts with endbr64)" has '^endbr64' "$instruction" ;;
-    *80386*) check "indirect branch tracking (main starts with endbr32)" has '^endbr32' "$instruction" ;;
-    *AArch64*)
-      check "branch protection (main starts with paciasp or bti)" has '^(paciasp|bti)' "$instruction"
-      ;;
-  esac
+  main=$(main_code)
+  echo "$(sed -n 's/^ *Machine: *//p' <<< "$header"); main starts with: $(head -n 1 <<< "$main")"
+  if [ -n "$landing_pad" ]; then
+    check "branch protection (main starts with $landing_pad)" has "^$landing_pad\b" "$(head -n 1 <<< "$main")"
+  fi
+  if [ "$landing_pad" = paciasp ]; then
+    check "signed return address (main checks it with autiasp)" has '^autiasp\b' "$main"
+    check "branch target landing pads (bti)" has $'\tbti\t' "$("$objdump" -d "$program")"
+  fi
+  notes=$("$readelf" --notes --wide "$program")
+  check "no note that would have the loader enforce branch protection" \
+    not_has 'x86 feature:.*(IBT|SHSTK)|AArch64 feature:.*(BTI|PAC)' "$notes"
 else
   headers=$("$objdump" -p "$program")
   check "a PE executable" has 'file format pei-' "$headers"
