@@ -33,10 +33,11 @@ else
 fi
 
 # package PRESET [ARCH]: runs the workflow PRESET in the sources, for ARCH where it is given
-# (PACKET_FILTER_ARCH), and copies the package it made to OUT_DIR.
+# (PACKET_FILTER_ARCH; its tree is build/package-ARCH), and copies the package it made to
+# OUT_DIR.
 package() {
   local preset=$1 arch=${2:-}
-  local name=$preset${arch:+-$arch}
+  local name=${arch:+package-}${arch:-$preset}
   echo "== $name"
   (cd "$source" && PACKET_FILTER_ARCH=$arch cmake --workflow --preset "$preset") > "$out/trees/$name.log"
   local made
