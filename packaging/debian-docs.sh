@@ -3,20 +3,28 @@
 #   OUT_DIR/README           the user's README (doc/README.in, as CMake configured it), for Linux
 #   OUT_DIR/README.gz        the same, compressed, for the Debian package
 #   OUT_DIR/copyright        LICENSE in Debian's machine-readable copyright format, and the
-#                            notices of the C++ runtime that COMPILER links into the program
+#                            notices of the third-party code that the program's link map, MAP,
+#                            shows linked into it (packaging/runtime-notices.sh)
 #   OUT_DIR/changelog.gz     CHANGELOG.md in Debian's changelog format
 #   OUT_DIR/packet-filter.1.gz  the manual page
 # The .gz files are compressed as Debian wants them, with gzip -9n (no name, no time stamp), so
 # that they are the same bytes at every build.
-#   debian-docs.sh SOURCE_DIR MAN_PAGE CONFIGURED_README MAINTAINER COMPILER OUT_DIR
+#   debian-docs.sh SOURCE_DIR MAN_PAGE CONFIGURED_README MAINTAINER MAP OUT_DIR
 set -eu
-source_dir=$1 man_page=$2 readme=$3 maintainer=$4 compiler=$5 out=$6
+source_dir=$1 man_page=$2 readme=$3 maintainer=$4 map=$5 out=$6
 mkdir -p "$out"
 
 # Text as the body of a field: each line indented by one space, each blank line written as " .".
 field_body() { sed 's/^$/./; s/^/ /'; }
 
-runtime=$(sh "$source_dir/packaging/runtime-notices.sh" "$compiler" gcc)
+# The C++ runtime is the one notice that a Linux program asks for; a new one needs a paragraph
+# of its own below.
+notices=$(sh "$source_dir/packaging/runtime-notices.sh" notices "$map")
+if [ "$notices" != gcc ]; then
+  echo "debian-docs.sh: the program asks for the notices '$notices'; only gcc has a paragraph" >&2
+  exit 1
+fi
+runtime=$(sh "$source_dir/packaging/runtime-notices.sh" text "$map" gcc)
 
 # The licence: the copyright line, then the text after it. Then the C++ runtime that the program
 # has linked in: its heading as a comment, the years and holder of its copyright, and the rest of

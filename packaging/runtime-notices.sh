@@ -1,59 +1,150 @@
 #!/bin/sh
-# Prints, as plain text, the notices of a runtime that COMPILER links into the program, taken
-# from the copyright file that Debian installed with that runtime, so that they are those of the
-# very version linked:
-#   runtime-notices.sh COMPILER gcc        the GNU C++ runtime (libstdc++, libgcc, libssp): GCC's
-#                                          copyright, the GPL-3+ under which it is, the list of
-#                                          the runtime libraries and the GCC Runtime Library
-#                                          Exception 3.1 that lets them be linked into any program
-#   runtime-notices.sh COMPILER mingw-w64  the mingw-w64 runtime: its copyright notice, the
-#                                          ZPL-2.1 conditions and disclaimer
-# The first line is a heading that names the runtime, its version and the Debian package it came
-# from. Fails when the file cannot be found or no longer holds what is taken from it.
+# Tells, from a program's link map (ld -Map), what third-party code was linked into it and which
+# notices that code asks for, by packaging/notices.txt, and prints those notices as plain text,
+# taken from the copyright files that Debian installed with the very code that was linked:
+#   runtime-notices.sh objects MAP       each third-party object linked, a line each: its notice,
+#                                        its Debian package and the object (FILE or
+#                                        ARCHIVE(MEMBER)); fails on one that no line of
+#                                        notices.txt matches
+#   runtime-notices.sh notices MAP       the notices asked for, a name a line, in notices.txt's
+#                                        order, "none" left out
+#   runtime-notices.sh text MAP [NOTICE] the text of each notice asked for (or of NOTICE alone):
+#                                        a heading that names it and the Debian packages, with
+#                                        their versions, of the code that asked for it, then the
+#                                        notice
+#   runtime-notices.sh built-using MAP   the source packages and versions of the C++ runtime
+#                                        linked in, as Debian's Built-Using field wants them:
+#                                        "gcc-12 (= 12.2.0-14)"
+# Fails when a copyright file cannot be found or no longer holds what is taken from it.
 set -eu
 export LC_ALL=C  # the tools' messages in the words that the patterns below look for
-compiler=$1 kind=$2
+here=$(cd "$(dirname "$0")" && pwd)
+command=$1 map=$2 only=${3:-}
 
-case "$kind" in
-  gcc) library=libstdc++.a ;;
-  mingw-w64) library=libmingwex.a ;;
-  *) echo "runtime-notices.sh: unknown runtime $kind" >&2; exit 2 ;;
-esac
-path=$(readlink -f "$("$compiler" -print-file-name="$library")")
-package=$(dpkg -S "$path" | sed 's/[:,].*//')
-version=$(dpkg-query -W -f '${Version}' "$package")
-copyright=/usr/share/doc/$package/copyright
-[ -f "$copyright" ] || { echo "runtime-notices.sh: no $copyright" >&2; exit 1; }
+# The third-party objects of the map, a line each: the object files it loaded and the archive
+# members it took, by absolute path (the project's own are relative to the build tree).
+linked() {
+  awk '
+    /^Archive member included/ { members = 1; next }
+    members && /^\// { sub(/[ \t].*/, ""); print; next }
+    members && /^(Discarded input sections|Allocating common symbols|Memory Configuration)/ { members = 0 }
+    /^LOAD \// && $2 !~ /\.(a|so[.0-9]*)$/ { print $2 }
+  ' "$map" | LC_ALL=C sort -u
+}
 
-case "$kind" in
-  gcc)
-    printf 'The GNU C++ runtime of GCC (Debian package %s %s)\n\n' "$package" "$version"
-    # Paragraph by paragraph: from GCC's copyright up to the first library with terms of its own,
-    # less the paragraph that says where a Debian system keeps the GPL; then the exception, up to
-    # the end of its last section.
-    notices=$(awk 'BEGIN { RS = ""; ORS = "\n\n" }
-      /^GCC is Copyright/ { part = 1 }
-      /^The libbacktrace library/ { part = 0 }
-      /^GCC RUNTIME LIBRARY EXCEPTION/ { part = 2 }
-      part == 1 && !/^On Debian GNU\/Linux systems/ { print }
-      part == 2 { print; if (last) part = 0; if (/^2\. No Weakening/) last = 1 }' "$copyright")
-    expected="GCC is Copyright*GCC RUNTIME LIBRARY EXCEPTION*2. No Weakening of GCC Copyleft.*"
+objects() {
+  linked | while read -r object; do
+    file=${object%%(*}
+    package=$(dpkg -S "$(readlink -f "$file")" | sed 's/[:,].*//')
+    name=$(basename "$object")
+    notice=$(awk -v package="$package" -v name="$name" '
+      function glob(pattern, text) {  # a shell pattern of *, ? and [...], as a regular expression
+        gsub(/[.()+^$|{}]/, "\\\\&", pattern)
+        gsub(/\*/, ".*", pattern); gsub(/\?/, ".", pattern)
+        return text ~ ("^" pattern "$")
+      }
+      !/^#/ && NF == 3 && glob($1, package) && glob($2, name) { print $3; exit }
+    ' "$here/notices.txt")
+    if [ -z "$notice" ]; then
+      echo "runtime-notices.sh: no line of packaging/notices.txt says what $object of $package asks for" >&2
+      exit 1
+    fi
+    printf '%s %s %s\n' "$notice" "$package" "$object"
+  done
+}
+
+# The objects once, so that a failure to place one ends the script.
+listed=$(objects)
+
+notices() {
+  printf '%s\n' "$listed" | awk '
+    NR == FNR { if (!/^#/ && NF == 3 && !seen[$3]++) order[++n] = $3; next }
+    { asked[$1] = 1 }
+    END { for (i = 1; i <= n; i++) if (order[i] != "none" && asked[order[i]]) print order[i] }
+  ' "$here/notices.txt" -
+}
+
+# The packages that asked for NOTICE, a line each.
+packages_of() { printf '%s\n' "$listed" | awk -v n="$1" '$1 == n { print $2 }' | LC_ALL=C sort -u; }
+
+# paragraph FILES_LINE COPYRIGHT: of the paragraph of a machine-readable copyright file whose
+# first line is FILES_LINE, the copyright lines as "Copyright (c) ...", a blank line and the
+# licence's text, which the file indents by one space and in which " ." stands for an empty line.
+paragraph() {
+  awk -v first="$1" '
+    $0 == first { field = "Files"; next }
+    !field { next }
+    /^$/ { exit }
+    /^[A-Z][A-Za-z-]*:/ { field = $1; sub(/:$/, "", field) }
+    field == "Copyright" { sub(/^(Copyright:)? +/, ""); print "Copyright (c) " $0; next }
+    field == "License" && /^License:/ { print ""; next }
+    field == "License" { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' "$2"
+}
+
+text() {
+  notice=$1
+  packages=$(packages_of "$notice")
+  [ -n "$packages" ] || { echo "runtime-notices.sh: nothing linked asks for the notice $notice" >&2; exit 1; }
+  # The notice as the first package has it, and every package with its version.
+  copyright=/usr/share/doc/$(printf '%s\n' "$packages" | head -n 1)/copyright
+  from=$(for package in $packages; do dpkg-query -W -f '${Package} ${Version}\n' "$package"; done |
+    paste -sd ',' | sed 's/,/, /g')
+  case "$packages" in *"
+"*) from="Debian packages $from" ;; *) from="Debian package $from" ;; esac
+  [ -f "$copyright" ] || { echo "runtime-notices.sh: no $copyright" >&2; exit 1; }
+  case "$notice" in
+    gcc)
+      heading="The GNU C++ runtime of GCC"
+      # Paragraph by paragraph: from GCC's copyright up to the first library with terms of its
+      # own, less the paragraph that says where a Debian system keeps the GPL; then the
+      # exception, up to the end of its last section.
+      body=$(awk 'BEGIN { RS = ""; ORS = "\n\n" }
+        /^GCC is Copyright/ { part = 1 }
+        /^The libbacktrace library/ { part = 0 }
+        /^GCC RUNTIME LIBRARY EXCEPTION/ { part = 2 }
+        part == 1 && !/^On Debian GNU\/Linux systems/ { print }
+        part == 2 { print; if (last) part = 0; if (/^2\. No Weakening/) last = 1 }' "$copyright")
+      expected="GCC is Copyright*GCC RUNTIME LIBRARY EXCEPTION*2. No Weakening of GCC Copyleft.*"
+      ;;
+    mingw-w64)
+      heading="The mingw-w64 runtime"
+      body=$(paragraph 'Files: *' "$copyright")
+      expected="Copyright (c) *Redistribution and use*Disclaimer*POSSIBILITY OF SUCH DAMAGE.*"
+      ;;
+    lucent)
+      heading="The gdtoa code and mingw_pformat.c of the mingw-w64 runtime"
+      body=$(paragraph 'Files: mingw-w64-crt/gdtoa/*' "$copyright")
+      expected="Copyright (c) *Lucent*Permission to use*LUCENT DISCLAIMS ALL WARRANTIES*THIS SOFTWARE."
+      ;;
+    david-gay)
+      heading="The qnan.c and strtodnrp.c of gdtoa in the mingw-w64 runtime"
+      body=$(paragraph 'Files: mingw-w64-crt/gdtoa/qnan.c' "$copyright")
+      expected="Copyright (c) *David M. Gay*Permission to use*THE AUTHOR DISCLAIMS*THIS SOFTWARE."
+      ;;
+    *) echo "runtime-notices.sh: no text for the notice $notice" >&2; exit 1 ;;
+  esac
+  # shellcheck disable=SC2254  # the pattern is meant to be one
+  case "$body" in
+    $expected) printf '%s (%s)\n\n%s\n' "$heading" "$from" "$body" ;;
+    *) echo "runtime-notices.sh: $copyright does not hold the $notice notice as expected" >&2; exit 1 ;;
+  esac
+}
+
+case "$command" in
+  objects) printf '%s\n' "$listed" ;;
+  notices) notices ;;
+  text)
+    first=1
+    for notice in ${only:-$(notices)}; do
+      [ -n "$first" ] || printf '\n\n'
+      first=
+      text "$notice"
+    done
     ;;
-  mingw-w64)
-    printf 'The mingw-w64 runtime (Debian package %s %s)\n\n' "$package" "$version"
-    # The paragraph for every file but those named later: its copyright line, then its licence
-    # text, which the file indents by one space and in which " ." stands for an empty line.
-    notices=$(awk '
-      /^Files: \*$/ { part = 1; next }
-      part && /^$/ { exit }
-      part && /^Copyright: / { sub(/^Copyright: /, "Copyright (c) "); print; print ""; next }
-      part && /^License: / { next }
-      part { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' "$copyright")
-    expected="Copyright (c) *Redistribution and use*Disclaimer*POSSIBILITY OF SUCH DAMAGE.*"
+  built-using)
+    for package in $(printf '%s\n' "$listed" | awk '$1 == "gcc" { print $2 }' | LC_ALL=C sort -u); do
+      dpkg-query -W -f '${source:Package} (= ${source:Version})\n' "$package"
+    done | LC_ALL=C sort -u | paste -sd ',' | sed 's/,/, /g'
     ;;
-esac
-# shellcheck disable=SC2254  # the pattern is meant to be one
-case "$notices" in
-  $expected) printf '%s\n' "$notices" ;;
-  *) echo "runtime-notices.sh: $copyright does not hold the $kind notices as expected" >&2; exit 1 ;;
+  *) echo "usage: runtime-notices.sh objects|notices|text|built-using MAP [NOTICE]" >&2; exit 2 ;;
 esac

@@ -4,27 +4,27 @@
 #   OUT_DIR/README.txt        the user's README (doc/README.in, as CMake configured it), for
 #                             Windows
 #   OUT_DIR/LICENSE.txt       LICENSE
-#   OUT_DIR/THIRD-PARTY-NOTICES.txt  the notices of the runtimes that COMPILER links into the
-#                             exe: mingw-w64's and the GNU C++ runtime's
+#   OUT_DIR/THIRD-PARTY-NOTICES.txt  the notices of the third-party code that the exe's link
+#                             map, MAP, shows linked into it: the GNU C++ runtime's and
+#                             mingw-w64's (packaging/runtime-notices.sh)
 #   OUT_DIR/examples/*.txt    the examples, report.txt among them: what the exe prints for the
 #                             other two, byte for byte
-#   windows-docs.sh SOURCE_DIR CONFIGURED_README COMPILER OUT_DIR
+#   windows-docs.sh SOURCE_DIR CONFIGURED_README MAP OUT_DIR
 set -eu
-source_dir=$1 readme=$2 compiler=$3 out=$4
+source_dir=$1 readme=$2 map=$3 out=$4
 mkdir -p "$out/examples"
 
 crlf() { sed 's/\r*$/\r/' "$@"; }
 
 sh "$source_dir/packaging/user-readme.sh" "$readme" windows | crlf > "$out/README.txt"
 crlf "$source_dir/LICENSE" > "$out/LICENSE.txt"
+notices=$(sh "$source_dir/packaging/runtime-notices.sh" text "$map")
 {
   printf 'Third-party notices\n===================\n\n'
-  printf 'packet-filter.exe is the program'"'"'s own code, under the licence in LICENSE.txt, with two\n'
+  printf 'packet-filter.exe is the program'"'"'s own code, under the licence in LICENSE.txt, with the\n'
   printf 'runtimes linked in that the compiler adds to the programs it builds. Their notices follow,\n'
   printf 'as the toolchain that built this exe carries them.\n\n\n'
-  sh "$source_dir/packaging/runtime-notices.sh" "$compiler" mingw-w64
-  printf '\n\n'
-  sh "$source_dir/packaging/runtime-notices.sh" "$compiler" gcc
+  printf '%s\n' "$notices"
   printf '\nThe GNU General Public License, version 3: https://www.gnu.org/licenses/gpl-3.0.txt\n'
 } | crlf > "$out/THIRD-PARTY-NOTICES.txt"
 for name in kivconfg.txt kivinput.txt report.txt; do

@@ -42,6 +42,19 @@ case "$kind" in
     done
     large=$(find "$work/root/usr/share/doc" -type f ! -name '*.gz' ! -name copyright -size +4k)
     [ -z "$large" ] || { echo "documents over 4 kB, not compressed: $large"; exit 1; }
+    # The control file as dpkg-gencontrol would write it: Installed-Size counts each file in
+    # whole KiB and each directory as one, and Built-Using names the source of the C++ runtime
+    # linked in.
+    counted=$(find "$work/root" \( -type f -o -type l \) -printf '%s\n' -o -printf '1024\n' |
+      awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
+    [ "$(dpkg-deb -f "$package" Installed-Size)" = "$counted" ] ||
+      { echo "Installed-Size is $(dpkg-deb -f "$package" Installed-Size), dpkg counts $counted"; exit 1; }
+    dpkg-deb -f "$package" Built-Using | grep -qE '^gcc-[0-9]+(-cross)? \(= [^)]+\)$' ||
+      { echo "Built-Using does not name the C++ runtime's source"; exit 1; }
+    # No section that nothing reads: GCC's and the C library's version strings.
+    if LC_ALL=C readelf -S "$work/root/usr/bin/packet-filter" | grep -q '\.comment'; then
+      echo "the program keeps its .comment section"; exit 1
+    fi
     # The C++ runtime linked into the program has its paragraph in the copyright file.
     grep -q '^License: GPL-3+ with GCC-exception-3.1$' "$docs/copyright" ||
       { echo "the copyright file lacks the C++ runtime's licence"; exit 1; }
