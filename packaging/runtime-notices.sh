@@ -22,12 +22,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 command=$1 map=$2 only=${3:-}
 
 # The third-party objects of the map, a line each: the object files it loaded and the archive
-# members it took, by absolute path (the project's own are relative to the build tree).
+# members it took, by absolute path (the project's own are relative to the build tree). The
+# linker writes its headings in the language of the build, so none is looked for: an archive
+# member stands at the start of a line only in the list of those it took, and LOAD is a word of
+# the linker's scripts, which no language changes.
 linked() {
   awk '
-    /^Archive member included/ { members = 1; next }
-    members && /^\// { sub(/[ \t].*/, ""); print; next }
-    members && /^(Discarded input sections|Allocating common symbols|Memory Configuration)/ { members = 0 }
+    /^\/[^ \t]*\.a\([^)]*\)/ { sub(/\).*/, ")"); print; next }
     /^LOAD \// && $2 !~ /\.(a|so[.0-9]*)$/ { print $2 }
   ' "$map" | LC_ALL=C sort -u
 }
