@@ -20,6 +20,8 @@ set -eu
 export LC_ALL=C  # the tools' messages in the words that the patterns below look for
 here=$(cd "$(dirname "$0")" && pwd)
 command=$1 map=$2 only=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # The third-party objects of the map, a line each: the object files it loaded and the archive
 # members it took, by absolute path (the project's own are relative to the build tree). The
@@ -33,25 +35,44 @@ linked() {
   ' "$map" | LC_ALL=C sort -u
 }
 
+# The files that the objects are in, each with its Debian package, as "FILE PACKAGE": dpkg asked
+# once for all of them, by the paths they really have.
+packages() {
+  linked | sed 's/(.*//' | LC_ALL=C sort -u | while read -r file; do
+    printf '%s %s\n' "$file" "$(readlink -f "$file")"
+  done > "$work/files"
+  # shellcheck disable=SC2046  # one path a word: none has white space
+  dpkg -S $(awk '{ print $2 }' "$work/files") | sed -E 's/^([^:, ]+)[^/]*(\/.*)$/\1 \2/' > "$work/owners"
+  awk 'NR == FNR { owner[$2] = $1; next } { print $1, owner[$2] }' "$work/owners" "$work/files"
+}
+
+# Each object with the notice that notices.txt gives it, as "NOTICE PACKAGE OBJECT".
 objects() {
-  linked | while read -r object; do
-    file=${object%%(*}
-    package=$(dpkg -S "$(readlink -f "$file")" | sed 's/[:,].*//')
-    name=$(basename "$object")
-    notice=$(awk -v package="$package" -v name="$name" '
-      function glob(pattern, text) {  # a shell pattern of *, ? and [...], as a regular expression
-        gsub(/[.()+^$|{}]/, "\\\\&", pattern)
-        gsub(/\*/, ".*", pattern); gsub(/\?/, ".", pattern)
-        return text ~ ("^" pattern "$")
+  packages > "$work/packages"
+  linked | awk -v rules="$here/notices.txt" '
+    function glob(pattern, text) {  # a shell pattern of *, ? and [...], as a regular expression
+      gsub(/[.()+^$|{}]/, "\\\\&", pattern)
+      gsub(/\*/, ".*", pattern); gsub(/\?/, ".", pattern)
+      return text ~ ("^" pattern "$")
+    }
+    BEGIN {
+      while ((getline line < rules) > 0) if (line !~ /^#/ && split(line, f) == 3) {
+        n++; rule_package[n] = f[1]; rule_object[n] = f[2]; rule_notice[n] = f[3]
       }
-      !/^#/ && NF == 3 && glob($1, package) && glob($2, name) { print $3; exit }
-    ' "$here/notices.txt")
-    if [ -z "$notice" ]; then
-      echo "runtime-notices.sh: no line of packaging/notices.txt says what $object of $package asks for" >&2
-      exit 1
-    fi
-    printf '%s %s %s\n' "$notice" "$package" "$object"
-  done
+    }
+    FILENAME != "-" { package_of[$1] = $2; next }
+    {
+      file = $0; sub(/\(.*/, "", file)
+      name = $0; sub(/.*\//, "", name)
+      package = package_of[file]
+      for (i = 1; i <= n; i++) {
+        if (glob(rule_package[i], package) && glob(rule_object[i], name)) { print rule_notice[i], package, $0; next }
+      }
+      print "runtime-notices.sh: no line of packaging/notices.txt says what " $0 " of " package " asks for" > "/dev/stderr"
+      failed = 1
+    }
+    END { exit failed }
+  ' "$work/packages" -
 }
 
 # The objects once, so that a failure to place one ends the script.
