@@ -240,8 +240,10 @@ TEST(LoadFields, ByteOrderMarkAtTheVeryStartIsNotText) {
   const std::size_t edges[] = {4095, 4096, 4097, 65535, 65536, 65537, 131071, 131072, 131073};
   for (const std::size_t at : edges) {
     const std::string token(at - 1, 't');
-    cases.push_back({token + " " + mark + "x", {token, mark + "x"}});
-    cases.push_back({std::string(at, '\n') + mark + "x", {mark + "x"}});
+    std::string after_token = token;
+    after_token.append(" ").append(mark).append("x");
+    cases.push_back({after_token, {token, mark + "x"}});
+    cases.push_back({std::string(at, '\n').append(mark).append("x"), {mark + "x"}});
   }
   for (const auto& c : cases) {
     const std::string shown = c.text.substr(c.text.size() > 20 ? c.text.size() - 20 : 0);
@@ -335,21 +337,23 @@ TEST(OpenInput, ReadsAFileByItsPath) {
 
 // Once a read has met the end of a file, the input has ended for good: text that the file gains
 // later (or a terminal gives after its end of file) is never read, and no read is asked for.
+// Writes text at the end of file, and flushes it there for any reader.
+void append(std::FILE* file, const std::string& text) {
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+  ASSERT_EQ(std::fflush(file), 0);
+}
+
 TEST(OpenInput, EndedInputIsNotReadAgain) {
   const std::string path = testing::TempDir() + "packet_filter_growing.txt";
   file_ptr writer(std::fopen(path.c_str(), "wb"));
   ASSERT_TRUE(writer);
-  const auto append = [&](const std::string& text) {
-    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), writer.get()), text.size());
-    ASSERT_EQ(std::fflush(writer.get()), 0);
-  };
-  append("a b");
+  append(writer.get(), "a b");
   {
     token_input input = open_input(path.c_str());
     std::array<std::string, 2> first;
     load_fields(input, first, first.size());
     EXPECT_EQ(first, (std::array<std::string, 2>{"a", "b"}));
-    append(" late\nlater");
+    append(writer.get(), " late\nlater");
     std::array<std::string, 3> rest{"old", "old", "old"};
     load_fields(input, rest, rest.size());
     EXPECT_EQ(rest, (std::array<std::string, 3>{"", "", ""}));
