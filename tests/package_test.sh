@@ -49,7 +49,7 @@ case "$kind" in
       awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
     [ "$(dpkg-deb -f "$package" Installed-Size)" = "$counted" ] ||
       { echo "Installed-Size is $(dpkg-deb -f "$package" Installed-Size), dpkg counts $counted"; exit 1; }
-    dpkg-deb -f "$package" Built-Using | grep -qE '^gcc-[0-9]+(-cross)? \(= [^)]+\)$' ||
+    dpkg-deb -f "$package" Built-Using | grep -qE '^gcc-[0-9]+(-cross[a-z-]*)? \(= [^)]+\)$' ||
       { echo "Built-Using does not name the C++ runtime's source"; exit 1; }
     # No section that nothing reads: GCC's and the C library's version strings.
     if LC_ALL=C readelf -S "$work/root/usr/bin/packet-filter" | grep -q '\.comment'; then
