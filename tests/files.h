@@ -32,7 +32,7 @@ inline file_ptr file_holding(const std::string& text) {
 
 // Everything written to file so far, from its start.
 inline std::string contents(std::FILE* file) {
-  std::fflush(file);
+  static_cast<void>(std::fflush(file));
   std::rewind(file);
   std::string text;
   for (int c = std::getc(file); c != EOF; c = std::getc(file)) text += static_cast<char>(c);
@@ -64,7 +64,7 @@ struct scripted_file {
   file_ptr open(const char* mode) {
     file_ptr file(fopencookie(this, mode, {&read, &write, &seek, nullptr}));
     if (!file) throw std::runtime_error("fopencookie failed");
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    static_cast<void>(std::setvbuf(file.get(), nullptr, _IONBF, 0));
     return file;
   }
 

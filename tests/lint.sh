@@ -29,8 +29,13 @@ shellcheck -x "${scripts[@]}"
 echo "clang-tidy"
 # tidy ARGUMENT...: clang-tidy, without the count of the warnings it generated in the system's
 # headers and left unshown, which is no finding; its exit status is kept.
+# The headers it looks into are this project's src/ alone, by their absolute path: the
+# HeaderFilterRegex of .clang-tidy, 'src/', would also take in every header of a checkout that
+# lies under a directory named src.
+header_filter="^$(pwd | sed 's/[][\.*^$+?(){}|]/\\&/g')/src/"
 tidy() {
-  clang-tidy --quiet "$@" 2>&1 | { grep -vE '^[0-9]+ warnings? generated\.$' || true; }
+  clang-tidy --quiet --header-filter="$header_filter" "$@" 2>&1 |
+    { grep -vE '^[0-9]+ warnings? generated\.$' || true; }
 }
 # It reads the flags of a GCC build, and clang 14 refuses GCC's zeroed automatic variables
 # without an opt-in: the flag after them turns them off again, which no check looks at.
