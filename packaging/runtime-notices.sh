@@ -38,7 +38,7 @@ linked() {
 # The files that the objects are in, each with its Debian package, as "FILE PACKAGE": dpkg asked
 # once for all of them, by the paths they really have.
 packages() {
-  linked | sed 's/(.*//' | LC_ALL=C sort -u | while read -r file; do
+  sed 's/(.*//' "$work/linked" | LC_ALL=C sort -u | while read -r file; do
     printf '%s %s\n' "$file" "$(readlink -f "$file")"
   done > "$work/files"
   # shellcheck disable=SC2046  # one path a word: none has white space
@@ -48,8 +48,9 @@ packages() {
 
 # Each object with the notice that notices.txt gives it, as "NOTICE PACKAGE OBJECT".
 objects() {
+  linked > "$work/linked"
   packages > "$work/packages"
-  linked | awk -v rules="$here/notices.txt" '
+  awk -v rules="$here/notices.txt" '
     function glob(pattern, text) {  # a shell pattern of *, ? and [...], as a regular expression
       gsub(/[.()+^$|{}]/, "\\\\&", pattern)
       gsub(/\*/, ".*", pattern); gsub(/\?/, ".", pattern)
@@ -60,7 +61,7 @@ objects() {
         n++; rule_package[n] = f[1]; rule_object[n] = f[2]; rule_notice[n] = f[3]
       }
     }
-    FILENAME != "-" { package_of[$1] = $2; next }
+    FILENAME == ARGV[1] { package_of[$1] = $2; next }
     {
       file = $0; sub(/\(.*/, "", file)
       name = $0; sub(/.*\//, "", name)
@@ -72,7 +73,7 @@ objects() {
       failed = 1
     }
     END { exit failed }
-  ' "$work/packages" -
+  ' "$work/packages" "$work/linked"
 }
 
 # The objects once, so that a failure to place one ends the script.
