@@ -45,16 +45,22 @@ bool rule_matches(std::size_t r, std::size_t p) {
   return true;
 }
 
-bool packet_blocked(std::size_t p) {
-  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    if (rule_matches(r, p)) return true;
-  }
-  return false;
+std::size_t blocking_rule(std::size_t p) {
+  std::size_t r = 0;
+  while (r < RULE_COUNT && !rule_matches(r, p)) ++r;
+  return r;
+}
+
+std::size_t listed_record_count() {
+  std::size_t records = 0;
+  while (!field_text(packet_field(records * FIELDS_PER_RECORD)).empty()) ++records;
+  return records;
 }
 
 void list_blocked_packets(std::FILE* out) {
   text_output text(out);
-  for (std::size_t p = 0; !field_text(packet_field(p)).empty(); p += FIELDS_PER_RECORD) {
+  const std::size_t end = listed_record_count() * FIELDS_PER_RECORD;
+  for (std::size_t p = 0; p < end; p += FIELDS_PER_RECORD) {
     if (!packet_blocked(p)) continue;
     for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
       text.write("\t");

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "tables.h"
+
 // True when the packet field agrees with the rule field: after both are cut at their first NUL and
 // the rule field at its first "*", one is a prefix of the other. An empty field agrees with any.
 bool field_agrees(std::string_view rule_field, std::string_view packet_field);
@@ -12,8 +14,18 @@ bool field_agrees(std::string_view rule_field, std::string_view packet_field);
 // Positions past the end of the packet table read as empty fields.
 bool rule_matches(std::size_t r, std::size_t p);
 
+// The first of the three rules (0 to 2) that matches the packet record starting at position p, or
+// RULE_COUNT when none does.
+std::size_t blocking_rule(std::size_t p);
+
 // True when at least one of the three rules matches the packet record starting at position p.
-bool packet_blocked(std::size_t p);
+inline bool packet_blocked(std::size_t p) {
+  return blocking_rule(p) < RULE_COUNT;
+}
+
+// How many packet records the blocked listing looks at: those before the first record whose first
+// field is empty. None when the packet table is empty.
+std::size_t listed_record_count();
 
 // Writes one line, each field led by a tab, for every blocked packet record, in table order,
 // stopping at the first record whose first field is empty. Writes nothing when none is blocked.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files.h"
 #include "tables.h"
@@ -189,6 +191,42 @@ TEST_F(Filter, AnyOfTheThreeRulesBlocks) {
   for (const auto& c : cases) {
     packet_fields[0] = c.first;
     EXPECT_EQ(packet_blocked(0), c.expected) << c.first;
+  }
+}
+
+TEST_F(Filter, BlockingRuleIsTheFirstOfTheRulesThatMatch) {
+  set_rule(0, {"a", "1"});
+  set_rule(1, {"a"});
+  set_rule(2, {"*", "*", "*", "*", "*", "z"});
+  set_packets(0, {"a", "1", "x", "x", "x", "z", "a", "2", "x", "x", "x", "z"});
+  set_packets(12, {"b", "1", "x", "x", "x", "z", "b", "1", "x", "x", "x", "y"});
+  set_packets(24, {"a", "1"});
+  const struct {
+    std::size_t position;
+    std::size_t expected;
+  } cases[] = {{0, 0}, {6, 1}, {12, 2}, {18, RULE_COUNT}, {24, 0}, {30, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(blocking_rule(c.position), c.expected) << c.position;
+  }
+}
+
+TEST_F(Filter, ListedRecordsEndAtTheFirstEmptyFirstField) {
+  const struct {
+    std::vector<std::string> fields;
+    std::size_t expected;
+  } cases[] = {
+      {{}, 0},
+      {{"a"}, 1},
+      {{"a", "b", "c", "d", "e", "f"}, 1},
+      {{"a", "b", "c", "d", "e", "f", "g"}, 2},
+      {{"a", "b", "c", "d", "e", "f", "\0g"s, "h"}, 1},
+      {{"\0a"s, "b", "c", "d", "e", "f", "g"}, 0},
+      {std::vector<std::string>(PACKET_FIELD_COUNT, "f"), 34},
+  };
+  for (const auto& c : cases) {
+    packet_fields.fill("");
+    std::copy(c.fields.begin(), c.fields.end(), packet_fields.begin());
+    EXPECT_EQ(listed_record_count(), c.expected) << c.fields.size() << " fields";
   }
 }
 
