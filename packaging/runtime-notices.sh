@@ -1,5 +1,6 @@
 #!/bin/sh
-# Tells, from a program's link map (ld -Map), what third-party code was linked into it and which
+# Tells, from a program's link map (ld -Map, or for the web page's core the list of what wasm-ld
+# loaded, which --trace prints), what third-party code was linked into it and which
 # notices that code asks for, by packaging/notices.txt, and prints those notices as plain text,
 # taken from the copyright files that Debian installed with the very code that was linked:
 #   runtime-notices.sh objects MAP       each third-party object linked, a line each: its notice,
@@ -104,6 +105,26 @@ paragraph() {
     field == "License" { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' "$2"
 }
 
+# stanza FILE COPYRIGHT: the paragraph of a machine-readable copyright file whose Files field
+# begins with FILE, on its own line under "Files:" as emscripten's copyright file has it.
+stanza() {
+  awk -v first=" $1" 'BEGIN { RS = "" } { split($0, line, "\n") }
+    line[1] == "Files:" && line[2] == first { print; exit }' "$2"
+}
+
+# copyrights: the lines of the Copyright field of the paragraph read, as "Copyright (c) ..."
+copyrights() {
+  awk '/^Copyright:/ { field = 1; next } /^[A-Z][A-Za-z-]*:/ { field = 0 }
+    field { sub(/^ +/, ""); gsub(/  +/, " "); print "Copyright (c) " $0 }'
+}
+
+# license NAME COPYRIGHT: the text of the stand-alone License paragraph NAME of a copyright file.
+license() {
+  awk -v first="License: $1" 'BEGIN { RS = "" } { split($0, line, "\n") } line[1] == first {
+      for (i = 2; i in line; i++) { text = line[i]; sub(/^ /, "", text); if (text == ".") text = ""; print text }
+      exit }' "$2"
+}
+
 text() {
   notice=$1
   packages=$(packages_of "$notice")
@@ -143,6 +164,28 @@ text() {
       heading="The qnan.c and strtodnrp.c of gdtoa in the mingw-w64 runtime"
       body=$(paragraph 'Files: mingw-w64-crt/gdtoa/qnan.c' "$copyright")
       expected="Copyright (c) *David M. Gay*Permission to use*THE AUTHOR DISCLAIMS*THIS SOFTWARE."
+      ;;
+    emscripten)
+      heading="emscripten: its JavaScript runtime and its own parts of the C library"
+      body=$(stanza '*' "$copyright" | copyrights; echo
+        echo "Available under the MIT licence, below, or the University of Illinois/NCSA licence."
+        echo; license Expat "$copyright")
+      expected="Copyright (c) *The Emscripten Authors*Permission is hereby granted*THE SOFTWARE."
+      ;;
+    musl)
+      heading="musl, the C library of emscripten"
+      # musl's own statement, which emscripten installs with its sources: up to the end of the
+      # licence, before the list of contributors.
+      body=$(awk '{ print } /^-+$/ && ++rules == 2 { exit }' /usr/share/emscripten/system/lib/libc/musl/COPYRIGHT)
+      expected="musl as a whole is licensed under*Copyright*Rich Felker*Permission is hereby granted*SOFTWARE.*----"
+      ;;
+    llvm)
+      heading="libc++, libc++abi and compiler-rt of the LLVM Project, in emscripten"
+      body=$(echo "Part of the LLVM Project, under the Apache License v2.0 with LLVM Exceptions."
+        echo; cat /usr/share/common-licenses/Apache-2.0; echo; echo "---- LLVM Exceptions to the Apache 2.0 License ----"; echo
+        stanza 'system/lib/libcxx/*' "$copyright" | awk '/^License:/ { field = 1; next }
+          /^[A-Z][A-Za-z-]*:/ { field = 0 } field { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }')
+      expected="Part of the LLVM Project*Apache License*Version 2.0*END OF TERMS AND CONDITIONS*As an exception,*with respect to the Combined Software."
       ;;
     *) echo "runtime-notices.sh: no text for the notice $notice" >&2; exit 1 ;;
   esac
