@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 test_build=${1:-build/test} fuzz_build=${2:-build/fuzz}
 
-sources=(src/*.h src/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp)
+sources=(src/*.h src/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp web/*.cpp)
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
 
@@ -18,6 +18,11 @@ if grep -nE '^#include <(iostream|istream|ostream|fstream|sstream|locale)>' src/
   echo "src/ must do its input and output through <cstdio>"
   exit 1
 fi
+
+# The web page's scripts parse (node, which emscripten brings), and so does the page's test.
+echo "scripts of the web page"
+for script in web/*.js; do node --check "$script"; done
+/usr/bin/python3 -c "import ast, sys; ast.parse(open(sys.argv[1]).read())" tests/web_page_test.py
 
 # Every shell script: those that start with a shell's #! line, and those that are only sourced,
 # which name their shell in a shellcheck directive. .shellcheckrc lets it follow what they source.
