@@ -3,10 +3,11 @@
 #   packet-filter_VERSION_ARCH.deb   the Debian package for this machine's architecture and for
 #                                    each other one in cmake/architectures.txt
 #   packet-filter-VERSION-win32.zip  the 32-bit Windows program
+#   packet-filter-VERSION-web.zip    the web page
 #   packet-filter-VERSION.tar.gz     the source, made with git archive
 #   SHA256SUMS                       the SHA-256 of each of them, for sha256sum -c
 # Every package is built without tests, by the workflow preset that a packager runs for it
-# (package, package-cross with PACKET_FILTER_ARCH, package-windows), in the preset's tree under
+# (package, package-cross with PACKET_FILTER_ARCH, package-windows, package-web), in the preset's tree under
 # build/ of a copy of the commit (so uncommitted changes never reach a release). Two runs from
 # one commit, on any machine with the same Debian tools, give the same SHA256SUMS.
 # Run in the sources unpacked from that tarball, outside any git checkout, it builds the same
@@ -52,6 +53,7 @@ for arch in $(architectures names cross); do
   package package-cross "$arch"
 done
 package package-windows
+package package-web
 
 (cd "$out" && shopt -s nullglob && LC_ALL=C sha256sum -- *.deb *.zip *.tar.gz > SHA256SUMS)
 cat "$out/SHA256SUMS"

@@ -12,7 +12,9 @@ demo=(cmake g++ make)
 # would bring a JDK, R and Qt. reprotest takes its time, locale and diff tools from faketime,
 # locales-all and diffoscope-minimal. The cross compilers, g++-TRIPLET, are those of the table of
 # architectures (cmake/architectures.txt), and qemu-user-static runs what they build. wine32 and
-# libc6 of i386 run the 32-bit Windows build, and the i386 build's programs on amd64.
+# libc6 of i386 run the 32-bit Windows build, and the i386 build's programs on amd64. emscripten
+# builds the web page, with node-acorn for its optimiser; Chromium, its driver and Selenium test
+# the page.
 tests=(
   git "${demo[@]}" libgtest-dev googletest valgrind groff-base man-db dpkg-dev lintian
   clang libclang-rt-14-dev clang-format clang-tidy cppcheck shellcheck
@@ -20,6 +22,7 @@ tests=(
   g++-mingw-w64-i686 wine wine32:i386 libc6:i386
   qemu-user-static
   reprotest faketime diffoscope-minimal locales-all
+  emscripten node-acorn chromium chromium-driver python3-selenium
 )
 
 as_root=()

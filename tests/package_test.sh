@@ -7,9 +7,14 @@
 #   package_test.sh PACKAGE.zip
 #       list the Windows .zip and check what it holds: the exe, and text files with .txt names
 #       and CR LF line ends
+#   package_test.sh PACKAGE-web.zip
+#       list the web page's .zip, check that it holds the page's files alone, 0644 in one folder,
+#       with the notices of what is linked into the core, and run every end-to-end case through
+#       the page as unpacked (tests/web_page_test.py)
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 package=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") kind=${1##*.}
+case "$package" in *-web.zip) kind=web ;; esac
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 case "$kind" in
@@ -94,8 +99,26 @@ case "$kind" in
     done
     echo "the zip holds the exe and its text files in CR LF"
     ;;
+  web)
+    cmake -E tar tvf "$package"
+    folder=$(basename "$package" .zip)
+    listed=$(cmake -E tar tvf "$package" | awk '{ print $1, $NF }' | LC_ALL=C sort)
+    expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt core.js index.html page.js style.css; do
+      echo "-rw-r--r-- $folder/$file"
+    done)
+    [ "$listed" = "$expected" ] ||
+      { echo "the zip should hold, as 0644 files:"; echo "$expected"; exit 1; }
+    (cd "$work" && cmake -E tar xf "$package")
+    for notice in "The Emscripten Authors" "Rich Felker" "Apache License v2.0 with LLVM Exceptions"; do
+      grep -q "$notice" "$work/$folder/THIRD-PARTY-NOTICES.txt" ||
+        { echo "THIRD-PARTY-NOTICES.txt lacks: $notice"; exit 1; }
+    done
+    /usr/bin/python3 "$source_dir/tests/web_page_test.py" "$work/$folder" "$source_dir/tests/cases" \
+      Page.test_every_case_through_the_file_inputs
+    echo "the zip holds the page, which gives every case's report"
+    ;;
   *)
-    echo "usage: package_test.sh [--emulator EMULATOR] PACKAGE.deb|PACKAGE.zip"
+    echo "usage: package_test.sh [--emulator EMULATOR] PACKAGE.deb|PACKAGE.zip|PACKAGE-web.zip"
     exit 2
     ;;
 esac

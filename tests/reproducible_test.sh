@@ -2,8 +2,9 @@
 # Checks that a release is reproducible: packaging/release.sh, run twice from copies of this
 # commit by reprotest (Debian's tool for it), once as it is and once with everything below varied
 # that a packager's machine varies, must give the same SHA256SUMS, and so the same bytes in every
-# package: the .deb of each architecture, the Windows .zip and the source tarball; and that the
-# source tarball, unpacked anywhere and built, gives the same packages (tests/tarball_test.sh).
+# package: the .deb of each architecture, the Windows .zip, the web page's .zip and the source
+# tarball; and that the source tarball, unpacked anywhere and built, gives the same packages
+# (tests/tarball_test.sh).
 #   tests/reproducible_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -48,7 +48,7 @@ if available "the package checks" "lintian dpkg-dev man-db" lintian dpkg-deb man
 fi
 
 if available "the reproducibility check" "reprotest faketime diffoscope-minimal locales-all" \
-    reprotest faketime i686-w64-mingw32-g++-win32 "${cross_compilers[@]}"; then
+    reprotest faketime i686-w64-mingw32-g++-win32 em++ "${cross_compilers[@]}"; then
   step "A release built twice, the second time in another build environment, gives the same bytes"
   bash tests/reproducible_test.sh
 fi
@@ -101,6 +101,13 @@ if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
   step "32-bit Windows build under Wine: unit and end-to-end tests, then the .zip"
   workflow windows-x86
   bash tests/package_test.sh build/windows-x86/packet-filter-*-win32.zip
+fi
+
+if available "the web page" "emscripten node-acorn chromium chromium-driver python3-selenium" \
+    em++ chromium chromedriver; then
+  step "Web page: the core in WebAssembly, tested in headless Chromium, then the .zip"
+  workflow web
+  bash tests/package_test.sh build/web/packet-filter-*-web.zip
 fi
 
 # One closing line for the whole run: the tests that CTest ran, in every configuration.

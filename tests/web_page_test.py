@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium (Debian's chromium and chromium-driver, python3-selenium).
 
-    web_page_test.py PAGE_DIR CASES_DIR
+    web_page_test.py PAGE_DIR CASES_DIR [TEST...]
 
 PAGE_DIR is the page as built (build/web/web/page), CASES_DIR the end-to-end cases (tests/cases).
 Every case goes in through the page's file inputs, opened from disk: its report must equal the
@@ -283,4 +283,4 @@ class Page(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
