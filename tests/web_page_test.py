@@ -11,7 +11,6 @@ alone, and what it says of an input too large or a worker it may not start.
 """
 import functools
 import http.server
-import os
 import pathlib
 import re
 import sys
@@ -20,12 +19,13 @@ import threading
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the module below
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+
+from chromium import start_chromium
 
 PAGE_DIR = pathlib.Path(sys.argv[1]).resolve()
 CASES_DIR = pathlib.Path(sys.argv[2]).resolve()
@@ -71,22 +71,7 @@ class Page(unittest.TestCase):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.downloads = pathlib.Path(cls.scratch.name, "downloads")
         cls.downloads.mkdir()
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for flag in ("--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-default-apps", "--disable-sync", "--no-first-run",
-                     "--window-size=1280,900", f"--user-data-dir={cls.scratch.name}/profile"):
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
-        options.add_experimental_option("prefs", {
-            "download.default_directory": str(cls.downloads),
-            "download.prompt_for_download": False,
-        })
-        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-        cls.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                   {"behavior": "allow", "downloadPath": str(cls.downloads)})
+        cls.driver = start_chromium(cls.scratch.name, cls.downloads)
         handler = functools.partial(QuietHandler, directory=PAGE_DIR)
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
@@ -97,6 +82,13 @@ class Page(unittest.TestCase):
         cls.driver.quit()
         cls.server.shutdown()
         cls.scratch.cleanup()
+
+    def tearDown(self):
+        # Nothing the page did was refused or failed: no script error, no request that its
+        # content security policy blocked.
+        errors = [entry["message"] for entry in self.driver.get_log("browser")
+                  if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
 
     def open_page(self, url=None):
         self.driver.get(url or PAGE_DIR.joinpath("index.html").as_uri())

@@ -38,8 +38,9 @@ function mebibytes(bytes) {
   return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
 }
 
-function bytes_of(input) {
-  return input.file ? input.file.bytes : new TextEncoder().encode(input.box.value);
+// What the worker reads: the file chosen, or the text's bytes.
+function input_of(input) {
+  return input.file || new TextEncoder().encode(input.box.value);
 }
 
 function say(text, state) {
@@ -170,9 +171,9 @@ function run() {
   clearTimeout(typing);
   stop_worker();
   clear_report();
-  const config = bytes_of(inputs.config);
-  const packets = bytes_of(inputs.packets);
-  const total = config.length + packets.length;
+  const config = input_of(inputs.config);
+  const packets = input_of(inputs.packets);
+  const total = (config.size ?? config.length) + (packets.size ?? packets.length);
   if (total > INPUT_LIMIT) {
     too_large(total);
     return;
@@ -228,20 +229,22 @@ async function use_file(input) {
     input.picker.value = '';
     return;
   }
-  let bytes;
-  try {
-    bytes = new Uint8Array(await chosen.arrayBuffer());
-  } catch (error) {
-    say(`The file ${chosen.name} could not be read: ${error.message}`, 'error');
-    return;
-  }
-  input.file = { name: chosen.name, bytes };
-  const shown = bytes.length <= TEXT_SHOWN;
-  input.box.value = shown ? new TextDecoder('utf-8').decode(bytes) : '';
-  input.note.textContent = `The ${input.what} is the file ${chosen.name} (${bytes.length} ` +
+  // The worker reads the file itself, byte for byte; its text is shown here only to see.
+  input.file = chosen;
+  const shown = chosen.size <= TEXT_SHOWN;
+  input.box.value = '';
+  input.note.textContent = `The ${input.what} is the file ${chosen.name} (${chosen.size} ` +
       `bytes), read byte for byte${shown ? '' : '; it is too long to show above'}. ` +
       'Typing in the box above uses the text instead.';
   run();
+  if (shown) {
+    try {
+      const text = new TextDecoder('utf-8').decode(await chosen.arrayBuffer());
+      if (input.file === chosen) input.box.value = text;
+    } catch (error) {
+      say(`The file ${chosen.name} could not be read: ${error.message}`, 'error');
+    }
+  }
 }
 
 for (const input of Object.values(inputs)) {

@@ -1,9 +1,10 @@
 // The report's worker: makes one report with the packet filter's core (the factory above it in
-// this script) and posts it back to the page. It is sent the two inputs as bytes, either of them
-// null for no input, and answers with the report's text in pieces, the rules' fields and the
-// packet records the report's listing looks at, each with the number of the rule that blocks it
-// (0 for none). A field is sent as its first SHOWN bytes and its length. An input that the core
-// has no memory for is answered with {error: "memory"}, any other failure with its message.
+// this script) and posts it back to the page. It is sent the two inputs, each a File to read or
+// the bytes of a text, or null for no input, and answers with the report's text in pieces, the
+// rules' fields and the packet records the report's listing looks at, each with the number of
+// the rule that blocks it (0 for none). A field is sent as its first SHOWN bytes and its length.
+// An input that the core has no memory for is answered with {error: "memory"}, any other failure
+// with its message.
 'use strict';
 
 const SHOWN = 120;
@@ -12,14 +13,29 @@ const FIELDS_PER_RECORD = 6;
 
 class out_of_memory extends Error {}
 
-// Copies bytes into the core's memory for the time that load takes to read them.
-function hand_over(core, load, bytes) {
-  const size = bytes ? bytes.length : 0;
+// Copies an input into the core's memory for the time that load takes to read it: a file piece
+// by piece, as it is read, so that it is never held twice.
+async function hand_over(core, load, input) {
+  const size = input ? input.size ?? input.length : 0;
   const at = size > 0 ? core._malloc(size) : 0;
   if (size > 0 && at === 0) throw new out_of_memory();
-  if (size > 0) core.HEAPU8.set(bytes, at);
-  load(at, size);
-  if (size > 0) core._free(at);
+  try {
+    if (input instanceof Blob) {
+      const reader = input.stream().getReader();
+      let filled = 0;
+      for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+        if (filled + piece.value.length > size) throw new Error('the file grew while it was read');
+        core.HEAPU8.set(piece.value, at + filled);
+        filled += piece.value.length;
+      }
+      if (filled !== size) throw new Error('the file shrank while it was read');
+    } else if (size > 0) {
+      core.HEAPU8.set(input, at);
+    }
+    load(at, size);
+  } finally {
+    if (size > 0) core._free(at);
+  }
 }
 
 function field(core, rules, pos) {
@@ -31,8 +47,8 @@ function field(core, rules, pos) {
 async function make_report(config, packets) {
   const report = [];
   const core = await packet_filter_core({ report_text: (text) => report.push(text) });
-  hand_over(core, core._load_rules, config);
-  hand_over(core, core._load_packets, packets);
+  await hand_over(core, core._load_rules, config);
+  await hand_over(core, core._load_packets, packets);
   core._write_whole_report();
   const rules = [];
   for (let pos = 0; pos < RULE_FIELDS; ++pos) rules.push(field(core, 1, pos));
