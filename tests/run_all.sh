@@ -108,6 +108,8 @@ if available "the web page" "emscripten node-acorn chromium chromium-driver pyth
   step "Web page: the core in WebAssembly, tested in headless Chromium, then the .zip"
   workflow web
   bash tests/package_test.sh build/web/packet-filter-*-web.zip
+  step "Web page benchmark, quick mode (figures only, nothing asserted)"
+  /usr/bin/python3 bench/web_page.py --quick build/web/web/page build/test/packet-filter
 fi
 
 # One closing line for the whole run: the tests that CTest ran, in every configuration.
