@@ -91,38 +91,37 @@ notices() {
 # The packages that asked for NOTICE, a line each.
 packages_of() { printf '%s\n' "$listed" | awk -v n="$1" '$1 == n { print $2 }' | LC_ALL=C sort -u; }
 
-# paragraph FILES_LINE COPYRIGHT: of the paragraph of a machine-readable copyright file whose
-# first line is FILES_LINE, the copyright lines as "Copyright (c) ...", a blank line and the
-# licence's text, which the file indents by one space and in which " ." stands for an empty line.
-paragraph() {
-  awk -v first="$1" '
-    $0 == first { field = "Files"; next }
-    !field { next }
-    /^$/ { exit }
-    /^[A-Z][A-Za-z-]*:/ { field = $1; sub(/:$/, "", field) }
-    field == "Copyright" { sub(/^(Copyright:)? +/, ""); print "Copyright (c) " $0; next }
-    field == "License" && /^License:/ { print ""; next }
-    field == "License" { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' "$2"
+# starting PREFIX COPYRIGHT: the first paragraph of a machine-readable copyright file that starts
+# with the line or lines PREFIX (in which \n ends a line): "Files: PATTERN" for the paragraph of
+# those files, "Files:\n PATTERN" where the field has its patterns on lines of their own, as
+# emscripten's copyright file has them, "License: NAME" for the stand-alone paragraph of a
+# licence.
+starting() {
+  awk -v prefix="$1" 'BEGIN { RS = "" } index($0 "\n", prefix "\n") == 1 { print; exit }' "$2"
 }
 
-# stanza FILE COPYRIGHT: the paragraph of a machine-readable copyright file whose Files field
-# begins with FILE, on its own line under "Files:" as emscripten's copyright file has it.
-stanza() {
-  awk -v first=" $1" 'BEGIN { RS = "" } { split($0, line, "\n") }
-    line[1] == "Files:" && line[2] == first { print; exit }' "$2"
+# field NAME: of the paragraph read, the lines that follow field NAME's own line: its text, which
+# the file indents by one space and in which " ." stands for an empty line.
+field() {
+  awk -v name="$1:" '
+    /^[A-Z][A-Za-z-]*:/ { in_field = $1 == name; next }
+    in_field { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }'
 }
 
-# copyrights: the lines of the Copyright field of the paragraph read, as "Copyright (c) ..."
+# copyrights: of the paragraph read, each holder that its Copyright field names, on the field's
+# own line or on those that follow it, as "Copyright (c) ...".
 copyrights() {
-  awk '/^Copyright:/ { field = 1; next } /^[A-Z][A-Za-z-]*:/ { field = 0 }
-    field { sub(/^ +/, ""); gsub(/  +/, " "); print "Copyright (c) " $0 }'
+  awk '/^[A-Z][A-Za-z-]*:/ { in_field = $1 == "Copyright:"; if (!in_field) next; sub(/^Copyright:/, "") }
+    in_field && !/^ *$/ { sub(/^ +/, ""); gsub(/  +/, " "); print "Copyright (c) " $0 }'
 }
 
-# license NAME COPYRIGHT: the text of the stand-alone License paragraph NAME of a copyright file.
-license() {
-  awk -v first="License: $1" 'BEGIN { RS = "" } { split($0, line, "\n") } line[1] == first {
-      for (i = 2; i in line; i++) { text = line[i]; sub(/^ /, "", text); if (text == ".") text = ""; print text }
-      exit }' "$2"
+# paragraph PREFIX COPYRIGHT: of the paragraph that starts with PREFIX, its copyright lines, a
+# blank line and its licence's text.
+paragraph() {
+  starting "$1" "$2" > "$work/paragraph"
+  copyrights < "$work/paragraph"
+  echo
+  field License < "$work/paragraph"
 }
 
 text() {
@@ -167,9 +166,9 @@ text() {
       ;;
     emscripten)
       heading="emscripten: its JavaScript runtime and its own parts of the C library"
-      body=$(stanza '*' "$copyright" | copyrights; echo
+      body=$(starting 'Files:\n *' "$copyright" | copyrights; echo
         echo "Available under the MIT licence, below, or the University of Illinois/NCSA licence."
-        echo; license Expat "$copyright")
+        echo; starting 'License: Expat' "$copyright" | field License)
       expected="Copyright (c) *The Emscripten Authors*Permission is hereby granted*THE SOFTWARE."
       ;;
     musl)
@@ -183,8 +182,7 @@ text() {
       heading="libc++, libc++abi and compiler-rt of the LLVM Project, in emscripten"
       body=$(echo "Part of the LLVM Project, under the Apache License v2.0 with LLVM Exceptions."
         echo; cat /usr/share/common-licenses/Apache-2.0; echo; echo "---- LLVM Exceptions to the Apache 2.0 License ----"; echo
-        stanza 'system/lib/libcxx/*' "$copyright" | awk '/^License:/ { field = 1; next }
-          /^[A-Z][A-Za-z-]*:/ { field = 0 } field { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }')
+        starting 'Files:\n system/lib/libcxx/*' "$copyright" | field License)
       expected="Part of the LLVM Project*Apache License*Version 2.0*END OF TERMS AND CONDITIONS*As an exception,*with respect to the Combined Software."
       ;;
     *) echo "runtime-notices.sh: no text for the notice $notice" >&2; exit 1 ;;
