@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "filter.h"
 #include "report.h"
@@ -29,6 +30,12 @@ void load_table(std::array<std::string, N>& table, char* bytes, std::size_t size
 // Hands the report's text to the worker, which keeps it; a failure there ends the report.
 EM_JS(void, give_report_text, (const char* text, std::size_t size),
       { Module["report_text"](HEAPU8.slice(text, text + size)); });
+
+// The text of field pos of the rule table (rules set) or the packet table; empty past its end.
+std::string_view shown_field(bool rules, std::size_t pos) {
+  if (rules) return pos < RULE_FIELD_COUNT ? field_text(rule_fields[pos]) : "";
+  return pos < PACKET_FIELD_COUNT ? field_text(packet_fields[pos]) : "";
+}
 
 ssize_t write_report(void*, const char* text, std::size_t size) {
   give_report_text(text, size);
@@ -72,16 +79,13 @@ EMSCRIPTEN_KEEPALIVE std::size_t record_rule(std::size_t record) {
   return r < RULE_COUNT ? r + 1 : 0;
 }
 
-// The text of a field of the rule table (rules set) or the packet table, and its length;
-// positions past the end of the table give an empty text.
+// Where the text of a field starts in the core's memory, and its length (see shown_field).
 EMSCRIPTEN_KEEPALIVE const char* field_data(bool rules, std::size_t pos) {
-  if (rules) return pos < RULE_FIELD_COUNT ? rule_fields[pos].data() : "";
-  return pos < PACKET_FIELD_COUNT ? packet_fields[pos].data() : "";
+  return shown_field(rules, pos).data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t field_size(bool rules, std::size_t pos) {
-  if (rules) return pos < RULE_FIELD_COUNT ? field_text(rule_fields[pos]).size() : 0;
-  return pos < PACKET_FIELD_COUNT ? field_text(packet_fields[pos]).size() : 0;
+  return shown_field(rules, pos).size();
 }
 
 }  // extern "C"
