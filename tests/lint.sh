@@ -19,10 +19,13 @@ if grep -nE '^#include <(iostream|istream|ostream|fstream|sstream|locale)>' src/
   exit 1
 fi
 
-# The web page's scripts parse (node, which emscripten brings), and so does the page's test.
+# The web page's scripts parse (node, which emscripten brings), and so do the Python scripts
+# that test and measure it.
 echo "scripts of the web page"
 for script in web/*.js; do node --check "$script"; done
-/usr/bin/python3 -c "import ast, sys; ast.parse(open(sys.argv[1]).read())" tests/web_page_test.py
+for script in tests/*.py bench/*.py; do
+  /usr/bin/python3 -c "import ast, sys; ast.parse(open(sys.argv[1]).read())" "$script"
+done
 
 # Every shell script: those that start with a shell's #! line, and those that are only sourced,
 # which name their shell in a shellcheck directive. .shellcheckrc lets it follow what they source.

@@ -112,11 +112,26 @@ class Page(unittest.TestCase):
     def report_text(self):
         return self.driver.execute_script("return document.getElementById('report').textContent")
 
+    def choose(self, picker, path):
+        """Opens the file path with the file input picker and waits for its report."""
+        runs = self.runs()
+        self.driver.find_element(By.ID, picker).send_keys(str(path))
+        self.wait_for_report(runs)
+
+    def choose_case(self, case):
+        """Opens the input files that the case holds, configuration first."""
+        for name, picker in (("kivconfg.txt", "config-file"), ("kivinput.txt", "packets-file")):
+            if case.joinpath(name).exists():
+                self.choose(picker, case / name)
+
     def saved_report(self):
-        for old in self.downloads.iterdir():
-            old.unlink()
+        self.clear_downloads()
         self.driver.find_element(By.ID, "save").click()
         return self.wait_for_download()
+
+    def clear_downloads(self):
+        for old in self.downloads.iterdir():
+            old.unlink()
 
     def wait_for_download(self):
         saved = self.downloads / "report.txt"
@@ -147,24 +162,15 @@ class Page(unittest.TestCase):
         self.assertEqual(blocked, [[shown(f) for f in fields] for fields in blocked_list(expected)])
 
     def test_every_case_through_the_file_inputs(self):
-        self.open_page()
         for case in sorted(CASES_DIR.iterdir()):
             with self.subTest(case=case.name):
                 self.open_page()
-                for name, picker in (("kivconfg.txt", "config-file"), ("kivinput.txt", "packets-file")):
-                    if case.joinpath(name).exists():
-                        runs = self.runs()
-                        self.driver.find_element(By.ID, picker).send_keys(str(case / name))
-                        self.wait_for_report(runs)
+                self.choose_case(case)
                 self.check_report(case.joinpath("expected.txt").read_bytes())
 
     def test_rules_that_block_the_worked_example(self):
-        case = CASES_DIR / "worked_example"
         self.open_page()
-        for name, picker in (("kivconfg.txt", "config-file"), ("kivinput.txt", "packets-file")):
-            runs = self.runs()
-            self.driver.find_element(By.ID, picker).send_keys(str(case / name))
-            self.wait_for_report(runs)
+        self.choose_case(CASES_DIR / "worked_example")
         self.assertEqual([rule for rule, _ in self.table()], [1, 0, 2, 3])
         marks = [cell.text for cell in
                  self.driver.find_elements(By.CSS_SELECTOR, "#records tbody td:last-child")]
@@ -202,8 +208,7 @@ class Page(unittest.TestCase):
             "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
         self.assertEqual(copied, expected.decode())
 
-        for old in self.downloads.iterdir():
-            old.unlink()
+        self.clear_downloads()
         tab_to("save")
         keys.send_keys(Keys.ENTER).perform()
         self.assertEqual(self.wait_for_download(), expected)
@@ -211,9 +216,7 @@ class Page(unittest.TestCase):
     def test_text_typed_after_a_file_replaces_it(self):
         case = CASES_DIR / "worked_example"
         self.open_page()
-        runs = self.runs()
-        self.driver.find_element(By.ID, "config-file").send_keys(str(case / "kivconfg.txt"))
-        self.wait_for_report(runs)
+        self.choose("config-file", case / "kivconfg.txt")
         runs = self.runs()
         box = self.driver.find_element(By.ID, "config")
         box.clear()
@@ -264,9 +267,7 @@ class Page(unittest.TestCase):
                     "width": width, "height": 800, "deviceScaleFactor": scale, "mobile": False})
                 try:
                     self.open_page()
-                    runs = self.runs()
-                    self.driver.find_element(By.ID, "packets-file").send_keys(str(case / "kivinput.txt"))
-                    self.wait_for_report(runs)
+                    self.choose("packets-file", case / "kivinput.txt")
                     overflow = self.driver.execute_script(
                         "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
                     self.assertLessEqual(overflow, 0)
