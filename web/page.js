@@ -38,9 +38,9 @@ function mebibytes(bytes) {
   return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
 }
 
-// What the worker reads: the file chosen, or the text's bytes.
+// What the worker reads, as a Blob: the file chosen, or the text's UTF-8.
 function input_of(input) {
-  return input.file || new TextEncoder().encode(input.box.value);
+  return input.file || new Blob([input.box.value]);
 }
 
 function say(text, state) {
@@ -173,7 +173,7 @@ function run() {
   clear_report();
   const config = input_of(inputs.config);
   const packets = input_of(inputs.packets);
-  const total = (config.size ?? config.length) + (packets.size ?? packets.length);
+  const total = config.size + packets.size;
   if (total > INPUT_LIMIT) {
     too_large(total);
     return;

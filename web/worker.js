@@ -1,8 +1,8 @@
 // The report's worker: makes one report with the packet filter's core (the factory above it in
-// this script) and posts it back to the page. It is sent the two inputs, each a File to read or
-// the bytes of a text, or null for no input, and answers with the report's text in pieces, the
-// rules' fields and the packet records the report's listing looks at, each with the number of
-// the rule that blocks it (0 for none). A field is sent as its first SHOWN bytes and its length.
+// this script) and posts it back to the page. It is sent the two inputs, each a Blob to read (a
+// file, or the bytes of a text), and answers with the report's text in pieces, the rules' fields
+// and the packet records the report's listing looks at, each with the number of the rule that
+// blocks it (0 for none). A field is sent as its first SHOWN bytes and its length.
 // An input that the core has no memory for is answered with {error: "memory"}, any other failure
 // with its message.
 'use strict';
@@ -13,25 +13,21 @@ const FIELDS_PER_RECORD = 6;
 
 class out_of_memory extends Error {}
 
-// Copies an input into the core's memory for the time that load takes to read it: a file piece
-// by piece, as it is read, so that it is never held twice.
+// Copies an input into the core's memory for the time that load takes to read it, piece by piece
+// as it is read, so that it is never held twice.
 async function hand_over(core, load, input) {
-  const size = input ? input.size ?? input.length : 0;
+  const size = input.size;
   const at = size > 0 ? core._malloc(size) : 0;
   if (size > 0 && at === 0) throw new out_of_memory();
   try {
-    if (input instanceof Blob) {
-      const reader = input.stream().getReader();
-      let filled = 0;
-      for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
-        if (filled + piece.value.length > size) throw new Error('the file grew while it was read');
-        core.HEAPU8.set(piece.value, at + filled);
-        filled += piece.value.length;
-      }
-      if (filled !== size) throw new Error('the file shrank while it was read');
-    } else if (size > 0) {
-      core.HEAPU8.set(input, at);
+    const reader = input.stream().getReader();
+    let filled = 0;
+    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+      if (filled + piece.value.length > size) throw new Error('the file grew while it was read');
+      core.HEAPU8.set(piece.value, at + filled);
+      filled += piece.value.length;
     }
+    if (filled !== size) throw new Error('the file shrank while it was read');
     load(at, size);
   } finally {
     if (size > 0) core._free(at);
