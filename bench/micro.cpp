@@ -13,6 +13,7 @@
 
 #include "filter.h"
 #include "tables.h"
+#include "text_output.h"
 
 namespace {
 
@@ -77,7 +78,10 @@ class null_output {
 void BM_list_blocked_packets(benchmark::State& state) {
   fill_tables();
   const null_output out;
-  for (auto _ : state) list_blocked_packets(out.get());
+  for (auto _ : state) {
+    text_output text(out.get());
+    list_blocked_packets(text);
+  }
 }
 BENCHMARK(BM_list_blocked_packets);
 
@@ -86,7 +90,10 @@ void BM_list_baseline_write_listing(benchmark::State& state) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* listing = open_memstream(&data, &size);
-  list_blocked_packets(listing);
+  {
+    text_output text(listing);
+    list_blocked_packets(text);
+  }
   std::fclose(listing);
   const std::string text(data, size);
   std::free(data);

@@ -63,17 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     memory_input config_input(config_text);
     memory_input packet_input(packet_text);
-    load_fields(config_input.input, rule_fields, RULE_FIELD_COUNT);
-    print_config_section(out);
-    load_fields(packet_input.input, packet_fields, PACKET_FIELD_COUNT);
-    print_input_section(out);
-    print_blocked_section(out);
+    print_report(out, config_input.input, [&]() -> token_input& { return packet_input.input; });
   }
   check(std::fclose(out) == 0);
   const std::string report(report_data, report_size);
   std::free(report_data);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
-  check(report.rfind(heading("Reading CONFIGURATION FILE c:\\kivconfg.txt"), 0) == 0);
-  check(report.find("\n\n\n" + heading("Reading INPUT FILE c:\\kivinput.txt")) !=
+  check(report.rfind(heading(std::string("Reading CONFIGURATION FILE ") + CONFIG_PATH), 0) == 0);
+  check(report.find("\n\n\n" + heading(std::string("Reading INPUT FILE ") + INPUT_PATH)) !=
         std::string::npos);
   check_listing(report);
   return 0;

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
-#include "report.h"
 #include "tables.h"
+#include "text_output.h"
 
 namespace {
-
-// Field pos of the packet table, NUL and all; positions past its end read as empty.
-std::string_view packet_field(std::size_t pos) {
-  return pos < PACKET_FIELD_COUNT ? std::string_view(packet_fields[pos]) : std::string_view();
-}
 
 // How many characters field_agrees compares one at a time before it turns to bulk searches.
 constexpr std::size_t ONE_BY_ONE = 16;
@@ -40,7 +35,7 @@ bool field_agrees(std::string_view rule_field, std::string_view packet_field) {
 
 bool rule_matches(std::size_t r, std::size_t p) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], packet_field(p + k))) return false;
+    if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], field_at(packet_fields, p + k))) return false;
   }
   return true;
 }
@@ -53,19 +48,18 @@ std::size_t blocking_rule(std::size_t p) {
 
 std::size_t listed_record_count() {
   std::size_t records = 0;
-  while (!field_text(packet_field(records * FIELDS_PER_RECORD)).empty()) ++records;
+  while (!field_text(field_at(packet_fields, records * FIELDS_PER_RECORD)).empty()) ++records;
   return records;
 }
 
-void list_blocked_packets(std::FILE* out) {
-  text_output text(out);
+void list_blocked_packets(text_output& out) {
   const std::size_t end = listed_record_count() * FIELDS_PER_RECORD;
   for (std::size_t p = 0; p < end; p += FIELDS_PER_RECORD) {
     if (!packet_blocked(p)) continue;
     for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-      text.write("\t");
-      text.write(field_text(packet_field(p + k)));
+      out.write("\t");
+      out.write(field_text(field_at(packet_fields, p + k)));
     }
-    text.write("\n");
+    out.write("\n");
   }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string_view>
 
 #include "tables.h"
+#include "text_output.h"
 
 // True when the packet field agrees with the rule field: after both are cut at their first NUL and
 // the rule field at its first "*", one is a prefix of the other. An empty field agrees with any.
@@ -29,4 +29,4 @@ std::size_t listed_record_count();
 
 // Writes one line, each field led by a tab, for every blocked packet record, in table order,
 // stopping at the first record whose first field is empty. Writes nothing when none is blocked.
-void list_blocked_packets(std::FILE* out = stdout);
+void list_blocked_packets(text_output& out);

@@ -3,29 +3,29 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "filter.h"
 #include "tables.h"
+#include "text_output.h"
 
 namespace {
 
-// Writes text to out unless a write to it has failed before.
-void write_whole(std::FILE* out, std::string_view text) {
-  if (!text.empty() && std::ferror(out) == 0) {
-    static_cast<void>(std::fwrite(text.data(), 1, text.size(), out));
+// Writes the heading made of parts, an underline of "=" as long as it, and a blank line. It
+// allocates nothing, so it works however much memory the fields have taken.
+void print_heading(text_output& out, std::initializer_list<std::string_view> parts) {
+  std::size_t length = 0;
+  for (const std::string_view part : parts) {
+    out.write(part);
+    length += part.size();
   }
-}
-
-// Writes text, an underline of "=" as long as it, and a blank line. It allocates nothing, so it
-// works however much memory the fields have taken.
-void print_heading(text_output& out, std::string_view text) {
+  out.write("\n");
   std::array<char, 80> rule;
   rule.fill('=');
-  out.write(text);
-  out.write("\n");
-  for (std::size_t done = 0; done < text.size(); done += rule.size()) {
-    out.write(std::string_view(rule.data(), std::min(rule.size(), text.size() - done)));
+  for (std::size_t done = 0; done < length; done += rule.size()) {
+    out.write(std::string_view(rule.data(), std::min(rule.size(), length - done)));
   }
   out.write("\n\n");
 }
@@ -46,43 +46,21 @@ void print_fields(text_output& out, const std::array<std::string, N>& table, boo
 
 }  // namespace
 
-// What is gathered goes out first, then text itself if it is too long to gather.
-void text_output::write_long(std::string_view text) {
-  flush();
-  if (text.size() > gathered_.size()) {
-    write_whole(out_, text);
-  } else {
-    write(text);
-  }
-}
-
-void text_output::flush() {
-  write_whole(out_, std::string_view(gathered_.data(), used_));
-  used_ = 0;
-}
-
-void print_config_section(std::FILE* out) {
+void print_report(std::FILE* out, token_input& config,
+                  const std::function<token_input&()>& open_packets) {
+  // The report goes out in few writes; longer fields are written straight through.
+  static std::array<char, 1 << 16> buffer;
+  static_cast<void>(std::setvbuf(out, buffer.data(), _IOFBF, buffer.size()));
   text_output text(out);
-  print_heading(text, "Reading CONFIGURATION FILE c:\\kivconfg.txt");
+
+  load_fields(config, rule_fields, RULE_FIELD_COUNT);
+  print_heading(text, {"Reading CONFIGURATION FILE ", CONFIG_PATH});
   print_fields(text, rule_fields, true);
-}
 
-void print_input_section(std::FILE* out) {
-  text_output text(out);
-  print_heading(text, "Reading INPUT FILE c:\\kivinput.txt");
+  load_fields(open_packets(), packet_fields, PACKET_FIELD_COUNT);
+  print_heading(text, {"Reading INPUT FILE ", INPUT_PATH});
   print_fields(text, packet_fields, false);
-}
 
-void print_blocked_section(std::FILE* out) {
-  {
-    text_output text(out);
-    print_heading(text,
-                  "FILTERED packets that are blocked by the router per the configuration file");
-  }
-  list_blocked_packets(out);
-}
-
-void wait_for_key() {
-  static_cast<void>(std::fflush(stdout));
-  static_cast<void>(std::getchar());
+  print_heading(text, {"FILTERED packets that are blocked by the router per the configuration file"});
+  list_blocked_packets(text);
 }

@@ -1,50 +1,14 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdio>
-#include <string_view>
+#include <functional>
 
-// Text on its way to out, gathered into few large writes: the last of it is written when the
-// object ends. Once a write to out has failed, nothing more is written to it, so that output that
-// fails part-way is cut short and never has a hole in it.
-class text_output {
- public:
-  explicit text_output(std::FILE* out) : out_(out) {}
-  text_output(const text_output&) = delete;
-  text_output& operator=(const text_output&) = delete;
-  text_output(text_output&&) = delete;
-  text_output& operator=(text_output&&) = delete;
-  ~text_output() { flush(); }
+#include "tables.h"
 
-  void write(std::string_view text) {
-    if (text.size() > gathered_.size() - used_) {
-      write_long(text);
-    } else {
-      text.copy(gathered_.data() + used_, text.size());
-      used_ += text.size();
-    }
-  }
-
- private:
-  void write_long(std::string_view text);
-  void flush();
-
-  std::FILE* out_;
-  std::array<char, 4096> gathered_;  // left uninitialised: only gathered_[0, used_) is read
-  std::size_t used_ = 0;
-};
-
-// The configuration section: its heading, then all 18 rule fields, empty ones included, a line
-// each, then two blank lines.
-void print_config_section(std::FILE* out);
-
-// The input section: its heading, then every packet field that is not empty, a line each, then
-// two blank lines.
-void print_input_section(std::FILE* out);
-
-// The blocked-packet section: its heading, then one line per blocked packet record.
-void print_blocked_section(std::FILE* out);
-
-// Flushes standard output, then reads and discards one character; end of input ends it too.
-void wait_for_key();
+// Prints the whole report to out: fills the rule table from config and prints it, then fills the
+// packet table from the input that open_packets opens, prints it, and lists the blocked packets.
+// out goes through a 64 KiB buffer of the report's, so the report is the first thing written to
+// out, and out is closed before the next report starts; standard output keeps the buffer until
+// the program ends.
+void print_report(std::FILE* out, token_input& config,
+                  const std::function<token_input&()>& open_packets);

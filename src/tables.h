@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::size_t RULE_FIELD_COUNT = 18;
-inline constexpr std::size_t PACKET_FIELD_COUNT = 200;
 inline constexpr std::size_t FIELDS_PER_RECORD = 6;
 inline constexpr std::size_t RULE_COUNT = 3;
+inline constexpr std::size_t RULE_FIELD_COUNT = RULE_COUNT * FIELDS_PER_RECORD;
+inline constexpr std::size_t PACKET_FIELD_COUNT = 200;
 inline constexpr const char* CONFIG_PATH = "c:\\kivconfg.txt";
 inline constexpr const char* INPUT_PATH = "c:\\kivinput.txt";
 
@@ -22,6 +22,13 @@ extern std::array<std::string, PACKET_FIELD_COUNT> packet_fields;
 // The text of a field: its characters before the first NUL, or all of them if it holds none.
 inline std::string_view field_text(std::string_view field) {
   return field.substr(0, field.find('\0'));
+}
+
+// Field pos of table as it is held, NUL and all; a position past the table's end reads as an
+// empty field.
+template <std::size_t N>
+std::string_view field_at(const std::array<std::string, N>& table, std::size_t pos) {
+  return pos < N ? std::string_view(table[pos]) : std::string_view();
 }
 
 // Text read token by token through a read buffer of its own. Its end, a read error and running

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "files.h"
 #include "tables.h"
+#include "text_output.h"
 
 namespace {
 
@@ -155,9 +157,14 @@ class Filter : public testing::Test {
     }
     return line + '\n';
   }
+  // Lists the blocked packets into out, all of it written by the time it returns.
+  static void list_into(std::FILE* out) {
+    text_output text(out);
+    list_blocked_packets(text);
+  }
   static std::string listing() {
     const file_ptr out = temporary_file();
-    list_blocked_packets(out.get());
+    list_into(out.get());
     return contents(out.get());
   }
 };
@@ -310,7 +317,7 @@ TEST_F(Filter, OutputStopsForGoodAtTheFirstFailedWrite) {
   set_packets(0, {a.c_str(), "1", b.c_str(), "1", "1", "1", "x", a.c_str(), a.c_str(), "2"});
   set_packets(12, {b.c_str(), b.c_str(), "3"});
   scripted_file whole;
-  list_blocked_packets(whole.open("w").get());
+  list_into(whole.open("w").get());
   const std::size_t tabs_and_newlines = 3 * (FIELDS_PER_RECORD + 1);
   ASSERT_EQ(whole.written.size(), tabs_and_newlines + 3 * a.size() + 3 * b.size() + 7);
   ASSERT_GE(whole.ends.size(), 4U);
@@ -318,7 +325,7 @@ TEST_F(Filter, OutputStopsForGoodAtTheFirstFailedWrite) {
     // Every write after the failed one would succeed, but none may be made.
     scripted_file out;
     out.write_fails = n;
-    list_blocked_packets(out.open("w").get());
+    list_into(out.open("w").get());
     const std::size_t before = n == 1 ? 0 : whole.ends[n - 2];
     EXPECT_TRUE(out.written == whole.written.substr(0, before))
         << "write " << n << " failed; " << out.written.size() << " characters were written, not "

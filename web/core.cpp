@@ -5,10 +5,8 @@
 #define _GNU_SOURCE 1  // fopencookie
 #include <emscripten/emscripten.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "filter.h"
@@ -17,55 +15,60 @@
 
 namespace {
 
-// Fills the table from the size bytes at bytes, as the console program reads a file; no bytes
-// read as an empty file.
-template <std::size_t N>
-void load_table(std::array<std::string, N>& table, char* bytes, std::size_t size) {
-  std::FILE* file = size == 0 ? nullptr : fmemopen(bytes, size, "r");
-  token_input input(file);
-  load_fields(input, table, N);
-  if (file != nullptr) static_cast<void>(std::fclose(file));
-}
+// The size bytes at bytes, read as the console program reads a file; no bytes read as an empty
+// file.
+struct bytes_input {
+  bytes_input(char* bytes, std::size_t size)
+      : file(size == 0 ? nullptr : fmemopen(bytes, size, "r")), input(file) {}
+  bytes_input(const bytes_input&) = delete;
+  bytes_input& operator=(const bytes_input&) = delete;
+  bytes_input(bytes_input&&) = delete;
+  bytes_input& operator=(bytes_input&&) = delete;
+  ~bytes_input() {
+    if (file != nullptr) static_cast<void>(std::fclose(file));
+  }
+
+  std::FILE* file;
+  token_input input;
+};
 
 // Hands the report's text to the worker, which keeps it; a failure there ends the report.
 EM_JS(void, give_report_text, (const char* text, std::size_t size),
       { Module["report_text"](HEAPU8.slice(text, text + size)); });
-
-// The text of field pos of the rule table (rules set) or the packet table; empty past its end.
-std::string_view shown_field(bool rules, std::size_t pos) {
-  if (rules) return pos < RULE_FIELD_COUNT ? field_text(rule_fields[pos]) : "";
-  return pos < PACKET_FIELD_COUNT ? field_text(packet_fields[pos]) : "";
-}
 
 ssize_t write_report(void*, const char* text, std::size_t size) {
   give_report_text(text, size);
   return static_cast<ssize_t>(size);
 }
 
+// The text of field pos of the rule table (rules set) or the packet table; empty past its end.
+std::string_view shown_field(bool rules, std::size_t pos) {
+  return field_text(rules ? field_at(rule_fields, pos) : field_at(packet_fields, pos));
+}
+
 }  // namespace
 
 extern "C" {
 
-// Fills the rule table from the configuration's size bytes at bytes.
-EMSCRIPTEN_KEEPALIVE void load_rules(char* bytes, std::size_t size) {
-  load_table(rule_fields, bytes, size);
-}
-
-// Fills the packet table from the packet input's size bytes at bytes.
-EMSCRIPTEN_KEEPALIVE void load_packets(char* bytes, std::size_t size) {
-  load_table(packet_fields, bytes, size);
-}
-
-// Writes the whole report, as the console program prints it, through Module.report_text.
-EMSCRIPTEN_KEEPALIVE void write_whole_report() {
+// Fills both tables from the inputs' bytes and writes the whole report, as the console program
+// prints it, through Module.report_text.
+EMSCRIPTEN_KEEPALIVE void make_report(char* config, std::size_t config_size, char* packets,
+                                      std::size_t packet_size) {
+  bytes_input config_input(config, config_size);
+  bytes_input packet_input(packets, packet_size);
   std::FILE* out = fopencookie(nullptr, "w", {nullptr, write_report, nullptr, nullptr});
   if (out == nullptr) return;
-  static std::array<char, 1 << 16> buffer;
-  static_cast<void>(std::setvbuf(out, buffer.data(), _IOFBF, buffer.size()));
-  print_config_section(out);
-  print_input_section(out);
-  print_blocked_section(out);
+  print_report(out, config_input.input, [&]() -> token_input& { return packet_input.input; });
   static_cast<void>(std::fclose(out));
+}
+
+// The shape of the tables: the rule table's fields, and the fields of a record.
+EMSCRIPTEN_KEEPALIVE std::size_t rule_field_count() {
+  return RULE_FIELD_COUNT;
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t fields_per_record() {
+  return FIELDS_PER_RECORD;
 }
 
 // How many packet records the report's blocked listing looks at.

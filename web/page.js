@@ -3,8 +3,8 @@
 // packet records. The core does all the reading, matching and printing; this only shows it.
 'use strict';
 
-// The most input the page takes, both inputs together: the core holds a copy of the packet input
-// as well as its fields, and its memory stops at 1 GiB (web/CMakeLists.txt).
+// The most input the page takes, both inputs together: the core holds a copy of each input as
+// well as its fields, and its memory stops at 1 GiB (web/CMakeLists.txt).
 const INPUT_LIMIT = 256 * 1024 * 1024;
 // A larger file's text is not put in the text area, and a larger report is shown in part.
 const TEXT_SHOWN = 1024 * 1024;

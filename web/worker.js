@@ -8,17 +8,16 @@
 'use strict';
 
 const SHOWN = 120;
-const RULE_FIELDS = 18;  // three rules of six fields, as in the core
-const FIELDS_PER_RECORD = 6;
 
 class out_of_memory extends Error {}
 
-// Copies an input into the core's memory for the time that load takes to read it, piece by piece
-// as it is read, so that it is never held twice.
-async function hand_over(core, load, input) {
+// Copies an input into the core's memory, piece by piece as it is read, so that it is never held
+// twice, and gives where it is; the caller frees it. An empty input takes no memory (0).
+async function hand_over(core, input) {
   const size = input.size;
-  const at = size > 0 ? core._malloc(size) : 0;
-  if (size > 0 && at === 0) throw new out_of_memory();
+  if (size === 0) return 0;
+  const at = core._malloc(size);
+  if (at === 0) throw new out_of_memory();
   try {
     const reader = input.stream().getReader();
     let filled = 0;
@@ -28,10 +27,11 @@ async function hand_over(core, load, input) {
       filled += piece.value.length;
     }
     if (filled !== size) throw new Error('the file shrank while it was read');
-    load(at, size);
-  } finally {
-    if (size > 0) core._free(at);
+  } catch (error) {
+    core._free(at);
+    throw error;
   }
+  return at;
 }
 
 function field(core, rules, pos) {
@@ -43,16 +43,25 @@ function field(core, rules, pos) {
 async function make_report(config, packets) {
   const report = [];
   const core = await packet_filter_core({ report_text: (text) => report.push(text) });
-  await hand_over(core, core._load_rules, config);
-  await hand_over(core, core._load_packets, packets);
-  core._write_whole_report();
+  const config_at = await hand_over(core, config);
+  try {
+    const packets_at = await hand_over(core, packets);
+    try {
+      core._make_report(config_at, config.size, packets_at, packets.size);
+    } finally {
+      core._free(packets_at);
+    }
+  } finally {
+    core._free(config_at);
+  }
   const rules = [];
-  for (let pos = 0; pos < RULE_FIELDS; ++pos) rules.push(field(core, 1, pos));
+  for (let pos = 0; pos < core._rule_field_count(); ++pos) rules.push(field(core, 1, pos));
   const records = [];
   const count = core._record_count();
+  const per_record = core._fields_per_record();
   for (let r = 0; r < count; ++r) {
     const fields = [];
-    for (let k = 0; k < FIELDS_PER_RECORD; ++k) fields.push(field(core, 0, r * FIELDS_PER_RECORD + k));
+    for (let k = 0; k < per_record; ++k) fields.push(field(core, 0, r * per_record + k));
     records.push({ rule: core._record_rule(r), fields });
   }
   return { report, rules, records };
