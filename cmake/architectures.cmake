@@ -1,23 +1,28 @@
-# Reads the table of architectures, cmake/architectures.txt (see there), for CMake.
+# Reads the table of architectures, cmake/architectures.txt (see there), for CMake: its first line
+# that is not a comment names the columns.
 
-# packet_filter_architecture(NAME|PROCESSOR VALUE OUT_VAR...): sets OUT_VAR... to the columns
-# after the first of the line whose Debian name (NAME) or processor (PROCESSOR) is VALUE, with
-# "-" as empty; to empty when no line is.
+# packet_filter_architecture(COLUMN VALUE): for the line of the table whose column COLUMN holds
+# VALUE, sets arch_NAME in the caller's scope to its column NAME, for every column of the table,
+# with "-" as empty; sets each to empty when no line does.
 function(packet_filter_architecture key value)
   file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/architectures.txt lines REGEX "^[^#]")
+  list(POP_FRONT lines header)
+  string(REGEX MATCHALL "[^ ]+" columns "${header}")
+  list(FIND columns "${key}" key_column)
+  if(key_column LESS 0)
+    message(FATAL_ERROR "cmake/architectures.txt has no column '${key}'; it has: ${columns}")
+  endif()
   set(found)
   foreach(line IN LISTS lines)
     string(REGEX MATCHALL "[^ ]+" fields "${line}")
-    list(GET fields 0 name)
-    list(GET fields 3 processor)
-    if((key STREQUAL NAME AND name STREQUAL value) OR
-       (key STREQUAL PROCESSOR AND processor STREQUAL value))
+    list(GET fields ${key_column} field)
+    if(field STREQUAL value)
       set(found ${fields})
       break()
     endif()
   endforeach()
-  set(column 1)
-  foreach(out IN LISTS ARGN)
+  set(column 0)
+  foreach(name IN LISTS columns)
     set(field "")
     if(found)
       list(GET found ${column} field)
@@ -25,14 +30,16 @@ function(packet_filter_architecture key value)
         set(field "")
       endif()
     endif()
-    set(${out} "${field}" PARENT_SCOPE)
+    set(arch_${name} "${field}" PARENT_SCOPE)
     math(EXPR column "${column} + 1")
   endforeach()
 endfunction()
 
-# packet_filter_architecture_names(OUT_VAR): the Debian names of the table, as a list.
+# packet_filter_architecture_names(OUT_VAR): the first column of the table, dpkg's names, as a
+# list.
 function(packet_filter_architecture_names out)
   file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/architectures.txt lines REGEX "^[^#]")
+  list(POP_FRONT lines)
   set(names)
   foreach(line IN LISTS lines)
     string(REGEX MATCH "^[^ ]+" name "${line}")

@@ -11,8 +11,9 @@
 # the way: FORTIFY under AddressSanitizer, whose checks take its place; zeroed variables under
 # valgrind (PACKET_FILTER_VALGRIND), which would hide what it looks for; and any flag that the
 # compiler does not take (clang 14 takes no zeroed variables).
-# PACKET_FILTER_HARDENING=OFF leaves all of it out, for measuring what it costs
-# (bench/hardening_costs.sh); the hardening test then fails, as it should.
+# PACKET_FILTER_HARDENING=OFF leaves all of it out, for a packager who builds with flags of their
+# own and for measuring what it costs (bench/hardening_costs.sh); the hardening test is then left
+# out too.
 option(PACKET_FILTER_HARDENING "Build with the hardening flags" ON)
 if(NOT PACKET_FILTER_HARDENING)
   return()
@@ -27,12 +28,10 @@ set(hardening_flags -fstack-protector-strong -fstack-clash-protection)
 if(NOT PACKET_FILTER_VALGRIND)
   list(APPEND hardening_flags -ftrivial-auto-var-init=zero)
 endif()
-# Branch protection, where the processor has it: the table of architectures names its flag.
-include(${CMAKE_CURRENT_LIST_DIR}/architectures.cmake)
-packet_filter_architecture(PROCESSOR "${CMAKE_SYSTEM_PROCESSOR}" arch_triplet arch_qemu
-                           arch_processor arch_native_on branch_flag)
-if(branch_flag AND NOT WIN32)
-  list(APPEND hardening_flags ${branch_flag})
+# Branch protection, where the processor has it: the table of architectures names its flag
+# (arch_branch_flag, read in CMakeLists.txt).
+if(arch_branch_flag AND NOT WIN32)
+  list(APPEND hardening_flags ${arch_branch_flag})
 endif()
 foreach(flag IN LISTS hardening_flags)
   string(MAKE_C_IDENTIFIER "have${flag}" have_flag)

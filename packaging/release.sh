@@ -49,7 +49,7 @@ package() {
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 package package
-for arch in $(architectures names cross); do
+for arch in $(architectures name cross); do
   package package-cross "$arch"
 done
 package package-windows

@@ -32,7 +32,7 @@ case "${1:-}" in
   demo) packages=("${demo[@]}") ;;
   '')
     source cmake/architectures.sh
-    mapfile -t compilers < <(architectures triplets cross | sed 's/^/g++-/; s/_/-/g')
+    mapfile -t compilers < <(architectures triplet cross | sed 's/^/g++-/; s/_/-/g')
     packages=("${tests[@]}" "${compilers[@]}")
     "${as_root[@]}" dpkg --add-architecture i386
     ;;

@@ -17,8 +17,8 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 workflow() { cmake --workflow --preset "$1" 2>&1 | tee -a "$log"; }
 
 source cmake/architectures.sh
-mapfile -t arch_names < <(architectures names cross)
-mapfile -t cross_compilers < <(architectures triplets cross | sed 's/$/-g++/')
+mapfile -t arch_names < <(architectures name cross)
+mapfile -t cross_compilers < <(architectures triplet cross | sed 's/$/-g++/')
 mapfile -t emulators < <(architectures qemu cross | sed 's/^/qemu-/; s/$/-static/')
 
 # available "WHAT" "PACKAGES" TOOL...: whether every TOOL is on PATH.
