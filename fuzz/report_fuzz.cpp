@@ -22,6 +22,13 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// A stream's writes, appended to the std::string that its cookie is. The report buffers its
+// output itself, which a stream of open_memstream's does not allow.
+ssize_t append_to_string(void* cookie, const char* text, std::size_t size) {
+  static_cast<std::string*>(cookie)->append(text, size);
+  return static_cast<ssize_t>(size);
+}
+
 // A heading as the report writes it: the text, its underline and a blank line.
 std::string heading(const std::string& text) {
   return text + "\n" + std::string(text.size(), '=') + "\n\n";
@@ -56,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rule_fields.fill("");
   packet_fields.fill("");
 
-  char* report_data = nullptr;
-  std::size_t report_size = 0;
-  std::FILE* out = open_memstream(&report_data, &report_size);
+  std::string report;
+  std::FILE* out = fopencookie(&report, "w", {nullptr, append_to_string, nullptr, nullptr});
   check(out != nullptr);
   {
     memory_input config_input(config_text);
@@ -66,8 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     print_report(out, config_input.input, [&]() -> token_input& { return packet_input.input; });
   }
   check(std::fclose(out) == 0);
-  const std::string report(report_data, report_size);
-  std::free(report_data);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
   check(report.rfind(heading(std::string("Reading CONFIGURATION FILE ") + CONFIG_PATH), 0) == 0);
   check(report.find("\n\n\n" + heading(std::string("Reading INPUT FILE ") + INPUT_PATH)) !=
         std::string::npos);
