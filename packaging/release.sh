@@ -19,7 +19,7 @@ source cmake/architectures.sh
 out=$(mkdir -p "${1:-build/release}" && cd "${1:-build/release}" && pwd)
 # What an earlier run left there, and nothing else.
 rm -rf "$out/trees" "$out"/packet-filter[-_]*.{deb,zip,tar.gz} "$out/SHA256SUMS"
-version=$(sed -n 's/^project(packet-filter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(cmake -P cmake/version.cmake)
 
 # Either way the packages are built from sources that git archive made, which take the commit's
 # time from packaging/commit-time (see packaging/cpack-options.cmake.in).
