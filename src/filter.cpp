@@ -35,7 +35,8 @@ bool field_agrees(std::string_view rule_field, std::string_view packet_field) {
 
 bool rule_matches(std::size_t r, std::size_t p) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], field_at(packet_fields, p + k))) return false;
+    if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], field_at(packet_fields, p + k)))
+      return false;
   }
   return true;
 }

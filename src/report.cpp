@@ -61,6 +61,7 @@ void print_report(std::FILE* out, token_input& config,
   print_heading(text, {"Reading INPUT FILE ", INPUT_PATH});
   print_fields(text, packet_fields, false);
 
-  print_heading(text, {"FILTERED packets that are blocked by the router per the configuration file"});
+  print_heading(text,
+                {"FILTERED packets that are blocked by the router per the configuration file"});
   list_blocked_packets(text);
 }
