@@ -1,38 +1,47 @@
 #!/usr/bin/env bash
-# Checks the manual page: groff finds nothing to warn about, and its EXAMPLE holds true. The
-# blocks after the comments ".\" example: configuration", "... packets" and "... report" are
-# taken out of the page; the program is run on the first two, and its report must end with the
-# third.
-#   manpage_test.sh [--emulator EMULATOR] PROGRAM MANPAGE      (see harness.sh)
+# Checks the manual page, which is made from the user's README: groff finds nothing to warn
+# about, and its examples hold true for the example files. The block after "For example, a
+# configuration file:" must hold the tokens of EXAMPLES_DIR/kivconfg.txt, and the block after
+# "For the examples the last section is:" must be how the report that the program prints for
+# EXAMPLES_DIR ends, its tabs shown as spaces to the next multiple of eight.
+#   manpage_test.sh [--emulator EMULATOR] PROGRAM MANPAGE EXAMPLES_DIR      (see harness.sh)
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 use_program "$1"
-page=$2
+page=$2 examples=$3
 
 warnings=$(groff -ww -z -man "$page" 2>&1)
 [ -z "$warnings" ] || { echo "groff warns about $page:"; echo "$warnings"; exit 1; }
 
-# example NAME: the lines between .EX and .EE after the "example: NAME" comment, without
-# requests, with the escapes the page uses turned back into characters.
-example() {
-  awk -v name="$1" '
-    $0 == ".\\\" example: " name { found = 1; next }
+# block TEXT: the lines of the .EX block after the line TEXT, with the page's escapes turned back
+# into characters and no spaces at their ends.
+block() {
+  awk -v text="$1" '
+    $0 == text { found = 1; next }
     found && $0 == ".EX" { inside = 1; next }
     inside && $0 == ".EE" { exit }
-    inside && !/^\./ { print }
-  ' "$page" | sed -e 's/\\e/\\/g' -e "s/\\\\(aq/'/g" -e 's/\\-/-/g'
+    inside { print }
+  ' "$page" | sed -e 's/\\&//g' -e 's/\\e/\\/g' -e "s/\\\\(aq/'/g" -e 's/\\-/-/g' -e 's/ *$//'
 }
-example configuration > "$(input_path kivconfg.txt)"
-example packets > "$(input_path kivinput.txt)"
-example report > "$work/expected"
-for file in "$(input_path kivconfg.txt)" "$(input_path kivinput.txt)" "$work/expected"; do
-  [ -s "$file" ] || { echo "no example block for $(basename "$file") in $page"; exit 1; }
-done
+# tokens: the words of standard input, one a line.
+tokens() { tr -s '[:space:]' '\n' | sed '/^$/d'; }
 
-(cd "$work" && "${run[@]}" < /dev/null > report)
-size=$(wc -c < "$work/expected")
-if ! tail -c "$size" "$work/report" | cmp -s - "$work/expected"; then
-  echo "the report does not end as the page shows:"
-  diff <(cat -A "$work/expected") <(tail -n "$(wc -l < "$work/expected")" "$work/report" | cat -A) || true
-  exit 1
+failed=0
+config=$(block 'For example, a configuration file:')
+if [ -z "$config" ] || [ "$(tokens <<< "$config")" != "$(tokens < "$examples/kivconfg.txt")" ]; then
+  echo "the page's example configuration is not $examples/kivconfg.txt:"
+  echo "$config"
+  failed=1
 fi
+
+shown=$(block 'For the examples the last section is:')
+lay_out_inputs "$examples"
+(cd "$work" && "${run[@]}" < /dev/null > report)
+lines=$(wc -l <<< "$shown")
+printed=$(tail -n "$lines" "$work/report" | expand | sed 's/ *$//')
+if [ -z "$shown" ] || [ "$shown" != "$printed" ]; then
+  echo "the report for $examples does not end as the page shows:"
+  diff <(echo "$shown") <(echo "$printed") || true
+  failed=1
+fi
+exit "$failed"
