@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "filter.h"
@@ -15,22 +16,15 @@
 
 namespace {
 
-// The size bytes at bytes, read as the console program reads a file; no bytes read as an empty
-// file.
-struct bytes_input {
-  bytes_input(char* bytes, std::size_t size)
-      : file(size == 0 ? nullptr : fmemopen(bytes, size, "r")), input(file) {}
-  bytes_input(const bytes_input&) = delete;
-  bytes_input& operator=(const bytes_input&) = delete;
-  bytes_input(bytes_input&&) = delete;
-  bytes_input& operator=(bytes_input&&) = delete;
-  ~bytes_input() {
-    if (file != nullptr) static_cast<void>(std::fclose(file));
-  }
-
-  std::FILE* file;
-  token_input input;
+struct file_closer {
+  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+// The size bytes at bytes as a file to read; no bytes give no file, which reads as an empty one.
+file_ptr open_bytes(char* bytes, std::size_t size) {
+  return file_ptr(size == 0 ? nullptr : fmemopen(bytes, size, "r"));
+}
 
 // Hands the report's text to the worker, which keeps it; a failure there ends the report.
 EM_JS(void, give_report_text, (const char* text, std::size_t size),
@@ -54,11 +48,13 @@ extern "C" {
 // prints it, through Module.report_text.
 EMSCRIPTEN_KEEPALIVE void make_report(char* config, std::size_t config_size, char* packets,
                                       std::size_t packet_size) {
-  bytes_input config_input(config, config_size);
-  bytes_input packet_input(packets, packet_size);
+  const file_ptr config_file = open_bytes(config, config_size);
+  const file_ptr packet_file = open_bytes(packets, packet_size);
+  token_input config_input(config_file.get());
+  token_input packet_input(packet_file.get());
   std::FILE* out = fopencookie(nullptr, "w", {nullptr, write_report, nullptr, nullptr});
   if (out == nullptr) return;
-  print_report(out, config_input.input, [&]() -> token_input& { return packet_input.input; });
+  print_report(out, config_input, [&]() -> token_input& { return packet_input; });
   static_cast<void>(std::fclose(out));
 }
 
