@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The web page's figures, in headless Chromium (see tests/chromium.py); nothing is asserted.
+"""The web page's figures, in headless Chromium (see tests/browsers.py); nothing is asserted.
 
     bench/web_page.py [--quick] PAGE_DIR PROGRAM
 
@@ -26,7 +26,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests")
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
-from chromium import start_chromium  # noqa: E402
+from browsers import start_chromium  # noqa: E402
 
 quick = sys.argv[1:2] == ["--quick"]
 args = sys.argv[2:] if quick else sys.argv[1:]

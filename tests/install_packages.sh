@@ -13,8 +13,9 @@ demo=(cmake g++ make)
 # locales-all and diffoscope-minimal. The cross compilers, g++-TRIPLET, are those of the table of
 # architectures (cmake/architectures.txt), and qemu-user-static runs what they build. wine32 and
 # libc6 of i386 run the 32-bit Windows build, and the i386 build's programs on amd64. emscripten
-# builds the web page, with node-acorn for its optimiser; Chromium, its driver and Selenium test
-# the page.
+# builds the web page, with node-acorn for its optimiser; it is tested in three engines
+# (tests/browsers.py): Chromium with its driver and Selenium, Firefox ESR through a websocket,
+# and WebKitGTK with its driver and Selenium on a display of Xvfb's.
 tests=(
   git "${demo[@]}" libgtest-dev googletest valgrind groff-base man-db dpkg-dev lintian
   clang libclang-rt-14-dev clang-format clang-tidy cppcheck shellcheck
@@ -23,6 +24,7 @@ tests=(
   qemu-user-static
   reprotest faketime diffoscope-minimal locales-all
   emscripten node-acorn chromium chromium-driver python3-selenium
+  firefox-esr python3-websockets webkit2gtk-driver xvfb
 )
 
 as_root=()

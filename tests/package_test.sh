@@ -10,7 +10,7 @@
 #   package_test.sh PACKAGE-web.zip
 #       list the web page's .zip, check that it holds the page's files alone, 0644 in one folder,
 #       with the notices of what is linked into the core, and run every end-to-end case through
-#       the page as unpacked (tests/web_page_test.py)
+#       the page as unpacked, in each browser engine (tests/web_page_test.py)
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 package=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") kind=${1##*.}
@@ -113,9 +113,11 @@ case "$kind" in
       grep -q "$notice" "$work/$folder/THIRD-PARTY-NOTICES.txt" ||
         { echo "THIRD-PARTY-NOTICES.txt lacks: $notice"; exit 1; }
     done
-    /usr/bin/python3 "$source_dir/tests/web_page_test.py" "$work/$folder" "$source_dir/tests/cases" \
-      Page.test_every_case_through_the_file_inputs
-    echo "the zip holds the page, which gives every case's report"
+    for engine in chromium firefox webkit; do
+      /usr/bin/python3 "$source_dir/tests/web_page_test.py" "$engine" "$work/$folder" \
+        "$source_dir/tests/cases" Page.test_every_case_through_the_file_inputs
+    done
+    echo "the zip holds the page, which gives every case's report in every engine"
     ;;
   *)
     echo "usage: package_test.sh [--emulator EMULATOR] PACKAGE.deb|PACKAGE.zip|PACKAGE-web.zip"

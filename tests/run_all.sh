@@ -128,9 +128,9 @@ if available "the reproducibility check" "reprotest faketime diffoscope-minimal 
     reprotest faketime i686-w64-mingw32-g++-win32 em++ "${cross_compilers[@]}"; then
   job reproducible "" "a release built twice, the second time in another build environment, gives the same bytes" run_reproducible
 fi
-if available "the web page" "emscripten node-acorn chromium chromium-driver python3-selenium" \
-    em++ chromium chromedriver; then
-  job web "" "the core in WebAssembly, tested in headless Chromium, then the .zip" run_web
+if available "the web page" "emscripten node-acorn chromium chromium-driver python3-selenium firefox-esr python3-websockets webkit2gtk-driver xvfb" \
+    em++ chromium chromedriver firefox-esr WebKitWebDriver Xvfb; then
+  job web "" "the core in WebAssembly, tested in Chromium, Firefox and WebKit, then the .zip" run_web
 fi
 if available "the Windows build" "g++-mingw-w64-i686 wine wine32:i386" \
     i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++-posix wine wineserver; then

@@ -48,8 +48,49 @@ function say(text, state) {
   document.body.dataset.state = state;
 }
 
-// Shows a field's bytes as text: printable ASCII and valid UTF-8 as they are, every other byte as
-// \xHH in a mark of its own; a field cut short ends in its length.
+// The length of the UTF-8 sequence that starts at bytes[i], or 0 where none does: a byte that no
+// UTF-8 text holds there, a sequence cut short, too long a form, or a surrogate.
+function utf8_length(bytes, i) {
+  const lead = bytes[i];
+  if (lead < 0x80) return 1;
+  let length = 0, low = 0x80, high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) length = 2;
+  else if (lead >= 0xe0 && lead <= 0xef) length = 3;
+  else if (lead >= 0xf0 && lead <= 0xf4) length = 4;
+  else return 0;
+  if (lead === 0xe0) low = 0xa0;
+  if (lead === 0xed) high = 0x9f;
+  if (lead === 0xf0) low = 0x90;
+  if (lead === 0xf4) high = 0x8f;
+  for (let k = 1; k < length; ++k) {
+    const b = bytes[i + k];
+    if (b === undefined || b < (k === 1 ? low : 0x80) || b > (k === 1 ? high : 0xbf)) return 0;
+  }
+  return length;
+}
+
+// Appends bytes to view as text, where shown(byte) allows: UTF-8 as it is, every other byte as
+// \xHH in a mark of its own. Runs of text are decoded at once, so that a long text is quick.
+function append_bytes(view, bytes, shown) {
+  const text = new TextDecoder('utf-8');
+  let plain = 0;  // where the text not yet appended starts
+  for (let i = 0; i < bytes.length;) {
+    const length = shown(bytes[i]) ? utf8_length(bytes, i) : 0;
+    if (length > 0) {
+      i += length;
+      continue;
+    }
+    let j = i + 1;
+    while (j < bytes.length && !(shown(bytes[j]) && utf8_length(bytes, j) > 0)) ++j;
+    if (plain < i) view.append(text.decode(bytes.subarray(plain, i)));
+    escape_bytes(view, bytes.subarray(i, j));
+    plain = i = j;
+  }
+  if (plain < bytes.length) view.append(text.decode(bytes.subarray(plain)));
+}
+
+// Shows a field's bytes as text: printable ASCII and UTF-8 as they are, every other byte as
+// \xHH; a field cut short ends in its length.
 function field_view(field) {
   const view = document.createElement('code');
   if (field.size === 0) {
@@ -57,26 +98,8 @@ function field_view(field) {
     view.textContent = 'empty';
     return view;
   }
-  const strict = new TextDecoder('utf-8', { fatal: true });
-  const bytes = field.start;
-  let i = 0;
-  while (i < bytes.length) {
-    let j = i;
-    if (bytes[i] > 0x20 && bytes[i] < 0x7f) {
-      while (j < bytes.length && bytes[j] > 0x20 && bytes[j] < 0x7f) ++j;
-      view.append(String.fromCharCode(...bytes.subarray(i, j)));
-    } else if (bytes[i] >= 0x80) {
-      while (j < bytes.length && bytes[j] >= 0x80) ++j;
-      let text = null;
-      try { text = strict.decode(bytes.subarray(i, j)); } catch (error) { text = null; }
-      if (text !== null) view.append(text); else escape_bytes(view, bytes.subarray(i, j));
-    } else {
-      j = i + 1;
-      escape_bytes(view, bytes.subarray(i, j));
-    }
-    i = j;
-  }
-  if (field.size > bytes.length) {
+  append_bytes(view, field.start, (b) => b > 0x20 && b !== 0x7f);
+  if (field.size > field.start.length) {
     const rest = document.createElement('span');
     rest.className = 'cut';
     rest.textContent = `\u2026 (${field.size} bytes)`;
@@ -138,7 +161,10 @@ function show_report(pieces) {
     shown.set(part, at);
     at += part.length;
   }
-  report_view.textContent = new TextDecoder('utf-8').decode(shown);
+  // Bytes that are not UTF-8 are shown as \xHH: laid out as U+FFFD, they would hold some
+  // browsers up for seconds.
+  report_view.replaceChildren();
+  append_bytes(report_view, shown, () => true);
   report_note.hidden = report.size <= REPORT_SHOWN;
   report_note.textContent = `The report is ${report.size} bytes long: only its first ` +
       `${mebibytes(REPORT_SHOWN)} are shown here. Save report gives all of it.`;
@@ -165,15 +191,44 @@ function too_large(total) {
       'of any size.', 'error');
 }
 
+// Sends the inputs' bytes to the worker, the configuration's first, piece by piece as they are
+// read, so that a large file is never held twice; stops once a newer report has taken over.
+async function send_inputs(mine, sources) {
+  for (const { input, blob } of sources) {
+    const reader = blob.stream().getReader();
+    let sent = 0;
+    try {
+      for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
+        if (worker !== mine) {
+          reader.cancel();
+          return;
+        }
+        sent += piece.value.length;
+        if (sent > blob.size) break;
+        mine.postMessage(piece.value, [piece.value.buffer]);
+      }
+    } catch (error) {
+      sent = -1;
+    }
+    if (worker !== mine) return;
+    if (sent !== blob.size) {
+      stop_worker();
+      clear_report();
+      say(`The file ${input.file.name} could not be read whole: it may have been moved, ` +
+          'changed or deleted since it was chosen. Choose it again.', 'error');
+      return;
+    }
+  }
+}
+
 // Makes the report of the inputs as they are now, in a new worker; one still at work on
 // earlier inputs is stopped, so that only the newest report is ever shown.
 function run() {
   clearTimeout(typing);
   stop_worker();
   clear_report();
-  const config = input_of(inputs.config);
-  const packets = input_of(inputs.packets);
-  const total = config.size + packets.size;
+  const sources = [inputs.config, inputs.packets].map((input) => ({ input, blob: input_of(input) }));
+  const total = sources[0].blob.size + sources[1].blob.size;
   if (total > INPUT_LIMIT) {
     too_large(total);
     return;
@@ -181,22 +236,27 @@ function run() {
   try {
     worker = new Worker(worker_url);
   } catch (error) {
-    say('This browser does not let the page start the worker that makes the report ' +
-        `(${error.message}). Open the page from a web server instead of from disk.`, 'error');
+    say('This browser does not let the page start the worker that makes the report. Open the ' +
+        'page from a web server instead of from disk, or in another browser.', 'error');
     return;
   }
   const mine = worker;
   say('Making the report\u2026', 'working');
   worker.onmessage = (event) => {
     if (worker !== mine) return;
-    stop_worker();
     const answer = event.data;
+    if (answer.ready) {
+      send_inputs(mine, sources);
+      return;
+    }
+    stop_worker();
     if (answer.error === 'memory') {
       say('There is not enough memory for these inputs: the page could not make their ' +
           `report. It takes at most ${mebibytes(INPUT_LIMIT)} of input in all, and less ` +
           'where the browser has less memory to give.', 'error');
     } else if (answer.error) {
-      say(`The report could not be made: ${answer.error}`, 'error');
+      say('The report could not be made: something went wrong in the page. Reload it and ' +
+          'try again.', 'error');
     } else {
       show_report(answer.report);
       const blocked = show_records(answer.records, answer.rules);
@@ -209,9 +269,10 @@ function run() {
     if (worker !== mine) return;
     event.preventDefault();
     stop_worker();
-    say(`The report could not be made: ${event.message || 'the worker failed'}`, 'error');
+    say('The report could not be made: the browser stopped the worker that makes it. Reload ' +
+        'the page; if it happens again, open it from a web server instead of from disk.', 'error');
   };
-  worker.postMessage({ config, packets });
+  worker.postMessage({ sizes: sources.map((source) => source.blob.size) });
 }
 
 function use_text(input) {
@@ -229,21 +290,32 @@ async function use_file(input) {
     input.picker.value = '';
     return;
   }
-  // The worker reads the file itself, byte for byte; its text is shown here only to see.
+  // The page reads the file byte for byte for the worker; its text is shown here only to see,
+  // and only if it is UTF-8 text: a picture or a program chosen by mistake would take some
+  // browsers seconds to lay out.
   input.file = chosen;
-  const shown = chosen.size <= TEXT_SHOWN;
   input.box.value = '';
-  input.note.textContent = `The ${input.what} is the file ${chosen.name} (${chosen.size} ` +
-      `bytes), read byte for byte${shown ? '' : '; it is too long to show above'}. ` +
-      'Typing in the box above uses the text instead.';
+  const about = `The ${input.what} is the file ${chosen.name} (${chosen.size} bytes), read ` +
+      'byte for byte';
+  const typing_note = 'Typing in the box above uses the text instead.';
+  input.note.textContent = `${about}. ${typing_note}`;
   run();
-  if (shown) {
-    try {
-      const text = new TextDecoder('utf-8').decode(await chosen.arrayBuffer());
-      if (input.file === chosen) input.box.value = text;
-    } catch (error) {
-      say(`The file ${chosen.name} could not be read: ${error.message}`, 'error');
-    }
+  if (chosen.size > TEXT_SHOWN) {
+    input.note.textContent = `${about}; it is too long to show above. ${typing_note}`;
+    return;
+  }
+  let text = null;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(await chosen.arrayBuffer());
+  } catch (error) {
+    text = null;
+  }
+  if (input.file !== chosen) return;
+  if (text === null) {
+    input.note.textContent = `${about}; it is not UTF-8 text, so it is not shown above. ` +
+        typing_note;
+  } else {
+    input.box.value = text;
   }
 }
 

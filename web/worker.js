@@ -1,37 +1,47 @@
 // The report's worker: makes one report with the packet filter's core (the factory above it in
-// this script) and posts it back to the page. It is sent the two inputs, each a Blob to read (a
-// file, or the bytes of a text), and answers with the report's text in pieces, the rules' fields
-// and the packet records the report's listing looks at, each with the number of the rule that
-// blocks it (0 for none). A field is sent as its first SHOWN bytes and its length.
-// An input that the core has no memory for is answered with {error: "memory"}, any other failure
-// with its message.
+// this script) and posts it back to the page. The page sends the two inputs' sizes,
+// {sizes: [config, packets]}, waits for {ready: true}, then sends their bytes in order, the
+// configuration's first, as pieces (Uint8Array). Every engine lets a page read a file, where some
+// do not let a worker made from a string read one. The worker answers with the report's text in
+// pieces, the rules' fields and the packet records the report's listing looks at, each with the
+// number of the rule that blocks it (0 for none). A field is sent as its first SHOWN bytes and
+// its length. An input that the core has no memory for is answered with {error: "memory"}, any
+// other failure with {error: "failed"}.
 'use strict';
 
 const SHOWN = 120;
 
 class out_of_memory extends Error {}
 
-// Copies an input into the core's memory, piece by piece as it is read, so that it is never held
-// twice, and gives where it is; the caller frees it. An empty input takes no memory (0).
-async function hand_over(core, input) {
-  const size = input.size;
+// The messages from the page, taken one at a time in the order they came.
+const messages = [];
+let message_came = null;
+self.onmessage = (event) => {
+  messages.push(event.data);
+  if (message_came) message_came();
+};
+async function next_message() {
+  while (messages.length === 0) await new Promise((resolve) => { message_came = resolve; });
+  message_came = null;
+  return messages.shift();
+}
+
+// Room in the core's memory for an input of size bytes: where it starts, 0 for none.
+function room(core, size) {
   if (size === 0) return 0;
   const at = core._malloc(size);
   if (at === 0) throw new out_of_memory();
-  try {
-    const reader = input.stream().getReader();
-    let filled = 0;
-    for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
-      if (filled + piece.value.length > size) throw new Error('the file grew while it was read');
-      core.HEAPU8.set(piece.value, at + filled);
-      filled += piece.value.length;
-    }
-    if (filled !== size) throw new Error('the file shrank while it was read');
-  } catch (error) {
-    core._free(at);
-    throw error;
-  }
   return at;
+}
+
+// Copies the pieces of an input into its room as they come, so that it is never held twice.
+async function take(core, at, size) {
+  for (let filled = 0; filled < size;) {
+    const piece = await next_message();
+    if (filled + piece.length > size) throw new Error('an input grew while it was read');
+    core.HEAPU8.set(piece, at + filled);
+    filled += piece.length;
+  }
 }
 
 function field(core, rules, pos) {
@@ -40,14 +50,18 @@ function field(core, rules, pos) {
   return { start: core.HEAPU8.slice(at, at + Math.min(size, SHOWN)), size };
 }
 
-async function make_report(config, packets) {
+async function make_report() {
   const report = [];
   const core = await packet_filter_core({ report_text: (text) => report.push(text) });
-  const config_at = await hand_over(core, config);
+  const [config_size, packet_size] = (await next_message()).sizes;
+  const config_at = room(core, config_size);
   try {
-    const packets_at = await hand_over(core, packets);
+    const packets_at = room(core, packet_size);
     try {
-      core._make_report(config_at, config.size, packets_at, packets.size);
+      self.postMessage({ ready: true });
+      await take(core, config_at, config_size);
+      await take(core, packets_at, packet_size);
+      core._make_report(config_at, config_size, packets_at, packet_size);
     } finally {
       core._free(packets_at);
     }
@@ -67,15 +81,15 @@ async function make_report(config, packets) {
   return { report, rules, records };
 }
 
-self.onmessage = async (event) => {
+(async () => {
   let answer;
   try {
-    answer = await make_report(event.data.config, event.data.packets);
+    answer = await make_report();
   } catch (error) {
     const memory = error instanceof out_of_memory || error instanceof RangeError ||
         /memory/i.test(String(error));
-    self.postMessage({ error: memory ? 'memory' : String(error) });
+    self.postMessage({ error: memory ? 'memory' : 'failed' });
     return;
   }
   self.postMessage(answer, answer.report.map((text) => text.buffer));
-};
+})();

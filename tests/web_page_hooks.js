@@ -1,0 +1,44 @@
+// Loaded by the web page's test before the page's own scripts, in a copy of the page: keeps what
+// the page does that the test reads back the same way in every engine. window.test_hooks holds
+// every error and refusal of the content security policy, each file that the page saves (its
+// name and bytes, in base64) and the text it copies. With "?refuse-worker" in its address, the
+// page runs in a browser that refuses it a worker.
+'use strict';
+window.test_hooks = { errors: [], saved: {}, copied: null };
+addEventListener('error', (event) => {
+  test_hooks.errors.push(event.message || `could not load ${event.target.src || event.target.href}`);
+}, true);
+addEventListener('unhandledrejection', (event) => {
+  test_hooks.errors.push(`unhandled: ${event.reason}`);
+});
+document.addEventListener('securitypolicyviolation', (event) => {
+  test_hooks.errors.push(`refused by ${event.violatedDirective}: ${event.blockedURI}`);
+});
+const page_console_error = console.error.bind(console);
+console.error = (...args) => {
+  test_hooks.errors.push(args.join(' '));
+  page_console_error(...args);
+};
+// The page saves a file by clicking a link to a Blob of it; the Blob is read rather than fetched,
+// which the page's content security policy would refuse.
+const blobs = new Map();
+const create_object_url = URL.createObjectURL.bind(URL);
+URL.createObjectURL = (blob) => {
+  const url = create_object_url(blob);
+  blobs.set(url, blob);
+  return url;
+};
+HTMLAnchorElement.prototype.click = function click() {
+  const name = this.download;
+  blobs.get(this.href).arrayBuffer().then((bytes) => {
+    let text = '';
+    for (const b of new Uint8Array(bytes)) text += String.fromCharCode(b);
+    test_hooks.saved[name] = btoa(text);
+  });
+};
+Object.defineProperty(navigator, 'clipboard', {
+  value: { writeText: async (text) => { test_hooks.copied = text; } },
+});
+if (location.search === '?refuse-worker') {
+  window.Worker = function refused() { throw new DOMException('refused', 'SecurityError'); };
+}
