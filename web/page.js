@@ -6,7 +6,8 @@
 // The most input the page takes, both inputs together: the core holds a copy of each input as
 // well as its fields, and its memory stops at 1 GiB (web/CMakeLists.txt).
 const INPUT_LIMIT = 256 * 1024 * 1024;
-// A larger file's text is not put in the text area, and a larger report is shown in part.
+// A larger file's text is not put in the text area, and a report whose text is longer, in
+// characters, is shown in part.
 const TEXT_SHOWN = 1024 * 1024;
 const REPORT_SHOWN = 2 * 1024 * 1024;
 // How long typing must pause before the report is made again, in milliseconds.
@@ -70,23 +71,32 @@ function utf8_length(bytes, i) {
 }
 
 // Appends bytes to view as text, where shown(byte) allows: UTF-8 as it is, every other byte as
-// \xHH in a mark of its own. Runs of text are decoded at once, so that a long text is quick.
-function append_bytes(view, bytes, shown) {
+// \\xHH in a mark of its own. Runs of text are decoded at once, so that a long text is quick.
+// Stops before the text would pass limit characters, a byte shown as \\xHH counting four, and
+// gives how many of the bytes it has shown.
+function append_bytes(view, bytes, shown, limit = Infinity) {
   const text = new TextDecoder('utf-8');
+  const end = Math.min(bytes.length, limit);
   let plain = 0;  // where the text not yet appended starts
-  for (let i = 0; i < bytes.length;) {
+  let room = limit;
+  let i = 0;
+  while (i < end && room > 0) {
     const length = shown(bytes[i]) ? utf8_length(bytes, i) : 0;
     if (length > 0) {
       i += length;
+      room -= 1;
       continue;
     }
     let j = i + 1;
-    while (j < bytes.length && !(shown(bytes[j]) && utf8_length(bytes, j) > 0)) ++j;
+    while (j < end && !(shown(bytes[j]) && utf8_length(bytes, j) > 0)) ++j;
+    j = Math.min(j, i + Math.max(1, Math.floor(room / 4)));
     if (plain < i) view.append(text.decode(bytes.subarray(plain, i)));
     escape_bytes(view, bytes.subarray(i, j));
+    room -= 4 * (j - i);
     plain = i = j;
   }
-  if (plain < bytes.length) view.append(text.decode(bytes.subarray(plain)));
+  if (plain < i) view.append(text.decode(bytes.subarray(plain, i)));
+  return i;
 }
 
 // Shows a field's bytes as text: printable ASCII and UTF-8 as they are, every other byte as
@@ -108,10 +118,17 @@ function field_view(field) {
   return view;
 }
 
+// Shows bytes as \\xHH in a mark, with a chance to break the line after every ESCAPES_A_LINE of
+// them: one unbroken word of them would take some engines seconds to lay out.
+const ESCAPES_A_LINE = 16;
 function escape_bytes(view, bytes) {
   const mark = document.createElement('span');
   mark.className = 'byte';
-  mark.textContent = Array.from(bytes, (b) => `\\x${b.toString(16).toUpperCase().padStart(2, '0')}`).join('');
+  for (let i = 0; i < bytes.length; i += ESCAPES_A_LINE) {
+    if (i > 0) mark.append(document.createElement('wbr'));
+    mark.append(Array.from(bytes.subarray(i, i + ESCAPES_A_LINE),
+                           (b) => `\\x${b.toString(16).toUpperCase().padStart(2, '0')}`).join(''));
+  }
   view.append(mark);
 }
 
@@ -164,10 +181,10 @@ function show_report(pieces) {
   // Bytes that are not UTF-8 are shown as \xHH: laid out as U+FFFD, they would hold some
   // browsers up for seconds.
   report_view.replaceChildren();
-  append_bytes(report_view, shown, () => true);
-  report_note.hidden = report.size <= REPORT_SHOWN;
+  const bytes_shown = append_bytes(report_view, shown, () => true, REPORT_SHOWN);
+  report_note.hidden = bytes_shown === report.size;
   report_note.textContent = `The report is ${report.size} bytes long: only its first ` +
-      `${mebibytes(REPORT_SHOWN)} are shown here. Save report gives all of it.`;
+      `${mebibytes(bytes_shown)} are shown here. Save report gives all of it.`;
   copy_button.disabled = save_button.disabled = false;
 }
 
