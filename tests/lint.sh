@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 test_build=${1:-build/test} fuzz_build=${2:-build/fuzz}
 
-sources=(src/*.h src/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp web/*.cpp)
+sources=(src/*.h src/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp web/*.h web/*.cpp)
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
 
@@ -47,7 +47,8 @@ tidy() {
 }
 # It reads the flags of a GCC build, and clang 14 refuses GCC's zeroed automatic variables
 # without an opt-in: the flag after them turns them off again, which no check looks at.
-tidy -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized src/*.cpp tests/*.cpp
+tidy -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized src/*.cpp tests/*.cpp \
+  web/explain.cpp
 tidy -p "$fuzz_build" fuzz/*.cpp
 
 echo "cppcheck"

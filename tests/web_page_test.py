@@ -58,6 +58,40 @@ def shown(field):
     return re.sub(r"[\x00-\x20\x7f]", lambda m: f"\\x{ord(m.group()):02X}", text)
 
 
+def tokens(data, count):
+    """The first count fields that the program reads from a file's bytes: its tokens, after a
+    byte-order mark at its start, each up to its first NUL, then empty ones."""
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]
+    found = [token.split(b"\0")[0] for token in re.split(rb"[ \t\n\v\f\r]+", data) if token]
+    return (found + [b""] * count)[:count]
+
+
+def agrees(rule_field, packet_field):
+    """Whether the fields agree: the rule field up to its first * and the packet field are
+    equal as far as the shorter of the two goes."""
+    rule_field = rule_field.split(b"*")[0]
+    common = min(len(rule_field), len(packet_field))
+    return rule_field[:common] == packet_field[:common]
+
+
+def verdicts(config, packets):
+    """For each record that the listing looks at, as the page marks its row: the number of the
+    rule that blocks it ("" for none), and for each rule "blocks" or the first field (1 to 6)
+    that disagrees."""
+    rules, fields = tokens(config, 18), tokens(packets, 200) + [b""] * 6
+    rows = []
+    for p in range(0, 200, 6):
+        if not fields[p]:
+            break
+        each = []
+        for r in range(3):
+            wrong = [k + 1 for k in range(6) if not agrees(rules[6 * r + k], fields[p + k])]
+            each.append(str(wrong[0]) if wrong else "blocks")
+        rows.append(([str(r + 1) for r in range(3) if each[r] == "blocks"] + [""])[0:1] + each)
+    return rows
+
+
 def blocked_list(report):
     """The blocked records of a report, each as its six fields' bytes."""
     listing = report.split(BLOCKED_HEADING, 1)[1].split(b"\n", 2)[2]
@@ -164,7 +198,7 @@ class Page(unittest.TestCase):
         shows must name the same rule."""
         records = self.js("""
             return Array.from(document.querySelectorAll('#records tbody tr'), (row) => [
-              Number(row.dataset.rule), row.querySelector('td:last-child').textContent,
+              Number(row.dataset.blockedBy), row.querySelector('td:nth-of-type(2)').textContent,
               Array.from(row.querySelectorAll('td:first-of-type code'), (c) => c.textContent)])""")
         for rule, mark, _ in records:
             self.assertEqual(mark.startswith(f"rule {rule} ") if rule else mark == "not blocked",
@@ -197,10 +231,71 @@ class Page(unittest.TestCase):
         self.choose_case(CASES_DIR / "worked_example")
         self.assertEqual([rule for rule, _ in self.table()], [1, 0, 2, 3])
         marks = self.js("return Array.from(document.querySelectorAll("
-                        "'#records tbody td:last-child'), (cell) => cell.textContent)")
+                        "'#records tbody td:nth-of-type(2)'), (cell) => cell.textContent)")
         self.assertEqual(marks, ["rule 1 A1 B* * 80 * X ", "not blocked", "rule 2 C * * * * * ",
                                  "rule 3 D D D D D D "])
         self.assertEqual(self.status(), "Report ready: 3 of 4 packet records blocked.")
+
+    def rows(self):
+        """Each row of the records' table as its marks: data-blocked-by, data-rule-1 to 3."""
+        return self.js("""
+            return Array.from(document.querySelectorAll('#records tbody tr'), (row) =>
+              ['blocked-by', 'rule-1', 'rule-2', 'rule-3'].map((n) => row.getAttribute('data-' + n)))""")
+
+    def test_why_each_record_of_every_case_is_blocked_or_not(self):
+        for case in sorted(CASES_DIR.iterdir()):
+            with self.subTest(case=case.name):
+                self.open_page()
+                self.choose_case(case)
+                config, packets = (case.joinpath(name).read_bytes() if case.joinpath(name).exists()
+                                   else b"" for name in ("kivconfg.txt", "kivinput.txt"))
+                self.assertEqual(self.rows(), [[r[0]] + r[1:] for r in verdicts(config, packets)])
+
+    def test_why_the_worked_example_is_told_field_by_field(self):
+        self.open_page()
+        self.choose_case(CASES_DIR / "worked_example")
+        why = self.js("return Array.from(document.querySelectorAll('#records tbody td.why'), "
+                      "(cell) => Array.from(cell.children, (line) => line.textContent))")
+        self.assertEqual(why[0], ["rule 1 blocks it and decides", "rule 2: field 1 differs, C "
+                                  "against A1", "rule 3: field 1 differs, D against A1"])
+        self.assertEqual(why[1][0], "rule 1: field 1 differs, A1 against A2")
+        self.assertEqual(why[3], ["rule 1: field 1 differs, A1 against D",
+                                  "rule 2: field 1 differs, C against D",
+                                  "rule 3 blocks it and decides"])
+
+    def test_rules_that_never_decide_are_warned_of(self):
+        empty = "Rule {} is empty, so it blocks every packet: the configuration gives {} rule " \
+                "fields, and rule {} would be fields {} to {}."
+        shadowed = "Rule {} never decides: rule {} comes first and blocks every packet that " \
+                   "rule {} would block."
+        cases = [
+            (b"A1 B* * 80 * X  C * * * * *  D D D D D D", []),
+            (b"TCP 10.0.0.* * * * *  TCP 10.0.0.7 80 * * *  UDP * * * * *",
+             [shadowed.format(2, 1, 2)]),
+            (b"TCP 10.0.0.7 80 * * *  TCP 10.0.0.* * * * *  UDP * * * * *", []),
+            (b"a b c d e f  a b c d e f  g h i j k l", [shadowed.format(2, 1, 2)]),
+            (b"1*5 * * * * *  19 x y z w v  1 * * * * *",
+             [shadowed.format(2, 1, 2), shadowed.format(3, 1, 3)]),
+            (b"a b c d e f  g h i j k l", [empty.format(3, "only 12 of the 18", 3, 13, 18)]),
+            (b"a b c d e f  g h i j k l  m n o", []),
+            (b"", [empty.format(1, "no", 1, 1, 6), empty.format(2, "no", 2, 7, 12),
+                   shadowed.format(2, 1, 2), empty.format(3, "no", 3, 13, 18),
+                   shadowed.format(3, 1, 3)]),
+            (b"a b c d e f  \0x \0x \0x \0x \0x \0x  g h i j k l",
+             ["Rule 2 is empty, so it blocks every packet: each of its fields holds nothing "
+              "before a NUL byte.", shadowed.format(3, 2, 3)]),
+        ]
+        config = pathlib.Path(self.scratch.name, "kivconfg.txt")
+        for text, expected in cases:
+            with self.subTest(config=text):
+                config.write_bytes(text)
+                self.open_page()
+                self.choose("config-file", config)
+                warnings = self.js("return Array.from(document.querySelectorAll('#warnings li'),"
+                                   " (item) => item.textContent)")
+                self.assertEqual(warnings, expected)
+                self.assertEqual(self.js("return document.getElementById('warnings-section')"
+                                         ".hidden"), not expected)
 
     def test_text_areas_by_keyboard_alone_from_a_web_server(self):
         case = CASES_DIR / "worked_example"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "explain.h"
 #include "filter.h"
 #include "report.h"
 #include "tables.h"
@@ -76,6 +77,36 @@ EMSCRIPTEN_KEEPALIVE std::size_t record_count() {
 EMSCRIPTEN_KEEPALIVE std::size_t record_rule(std::size_t record) {
   const std::size_t r = blocking_rule(record * FIELDS_PER_RECORD);
   return r < RULE_COUNT ? r + 1 : 0;
+}
+
+// 0 when rule r (0 to 2) blocks the record, else the number (1 to 6) of the first of its fields
+// that does not agree with the record's.
+EMSCRIPTEN_KEEPALIVE std::size_t record_verdict(std::size_t r, std::size_t record) {
+  return disagreeing_field(r, record * FIELDS_PER_RECORD);
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t rule_count() {
+  return RULE_COUNT;
+}
+
+EMSCRIPTEN_KEEPALIVE bool rule_is_empty(std::size_t r) {
+  return rule_empty(r);
+}
+
+// The number (1 to 3) of the first earlier rule that makes rule r (0 to 2) useless, or 0.
+EMSCRIPTEN_KEEPALIVE std::size_t rule_shadowed_by(std::size_t r) {
+  for (std::size_t e = 0; e < r; ++e) {
+    if (rule_shadows(e, r)) return e + 1;
+  }
+  return 0;
+}
+
+// How many of the rule table's fields there are up to the last that holds text: the rule fields
+// that the configuration gave, unless a token held nothing before a NUL.
+EMSCRIPTEN_KEEPALIVE std::size_t rule_fields_given() {
+  std::size_t given = RULE_FIELD_COUNT;
+  while (given > 0 && field_text(rule_fields[given - 1]).empty()) --given;
+  return given;
 }
 
 // Where the text of a field starts in the core's memory, and its length (see shown_field).

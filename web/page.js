@@ -25,6 +25,8 @@ const report_view = by_id('report');
 const report_note = by_id('report-note');
 const records_body = by_id('records').tBodies[0];
 const records_note = by_id('records-note');
+const warnings_section = by_id('warnings-section');
+const warnings_list = by_id('warnings');
 const copy_button = by_id('copy');
 const save_button = by_id('save');
 
@@ -139,10 +141,37 @@ function fields_view(fields) {
   return list;
 }
 
+// What rule (1 to 3) makes of the record: it blocks it (the first that does decides), or the
+// first field on which the two disagree, with both fields.
+function verdict_view(record, rule, rules) {
+  const line = document.createElement('div');
+  const verdict = record.verdicts[rule - 1];
+  const per_rule = record.fields.length;
+  if (verdict === 0) {
+    const text = rule === record.rule ? `rule ${rule} blocks it and decides` :
+        `rule ${rule} blocks it too`;
+    if (rule === record.rule) {
+      const decides = document.createElement('strong');
+      decides.textContent = text;
+      line.append(decides);
+    } else {
+      line.append(text);
+    }
+  } else {
+    line.append(`rule ${rule}: field ${verdict} differs, `,
+                field_view(rules[(rule - 1) * per_rule + verdict - 1]), ' against ',
+                field_view(record.fields[verdict - 1]));
+  }
+  return line;
+}
+
 function show_records(records, rules) {
   const rows = records.map((record, r) => {
     const row = document.createElement('tr');
-    row.dataset.rule = String(record.rule);
+    row.dataset.blockedBy = record.rule === 0 ? '' : String(record.rule);
+    record.verdicts.forEach((verdict, k) => {
+      row.setAttribute(`data-rule-${k + 1}`, verdict === 0 ? 'blocks' : String(verdict));
+    });
     const number = document.createElement('th');
     number.scope = 'row';
     number.textContent = String(r + 1);
@@ -158,7 +187,10 @@ function show_records(records, rules) {
       const first = (record.rule - 1) * record.fields.length;
       blocked.append(name, ' ', fields_view(rules.slice(first, first + record.fields.length)));
     }
-    row.append(number, fields, blocked);
+    const why = document.createElement('td');
+    why.className = 'why';
+    why.append(...record.verdicts.map((_, k) => verdict_view(record, k + 1, rules)));
+    row.append(number, fields, blocked, why);
     return row;
   });
   records_body.replaceChildren(...rows);
@@ -166,6 +198,34 @@ function show_records(records, rules) {
   records_note.hidden = records.length !== 0;
   records_note.textContent = 'The packet input holds no record: its first field is empty.';
   return blocked;
+}
+
+// The rules that can never decide: an empty one blocks every packet, and one that an earlier
+// rule shadows blocks nothing that the earlier one has not blocked first.
+function show_warnings(notes, fields_given, per_rule) {
+  const warnings = [];
+  notes.forEach((note, k) => {
+    const rule = k + 1;
+    if (note.empty) {
+      const first = k * per_rule;
+      const why = fields_given <= first ?
+          `the configuration gives ${fields_given === 0 ? 'no' : `only ${fields_given} of the ` +
+              `${notes.length * per_rule}`} rule fields, and rule ${rule} would be fields ` +
+              `${first + 1} to ${first + per_rule}` :
+          'each of its fields holds nothing before a NUL byte';
+      warnings.push(`Rule ${rule} is empty, so it blocks every packet: ${why}.`);
+    }
+    if (note.shadowed_by !== 0) {
+      warnings.push(`Rule ${rule} never decides: rule ${note.shadowed_by} comes first and ` +
+                    `blocks every packet that rule ${rule} would block.`);
+    }
+  });
+  warnings_list.replaceChildren(...warnings.map((text) => {
+    const item = document.createElement('li');
+    item.textContent = text;
+    return item;
+  }));
+  warnings_section.hidden = warnings.length === 0;
 }
 
 function show_report(pieces) {
@@ -194,6 +254,8 @@ function clear_report() {
   report_note.hidden = true;
   records_body.replaceChildren();
   records_note.hidden = true;
+  warnings_list.replaceChildren();
+  warnings_section.hidden = true;
   copy_button.disabled = save_button.disabled = true;
 }
 
@@ -277,6 +339,8 @@ function run() {
     } else {
       show_report(answer.report);
       const blocked = show_records(answer.records, answer.rules);
+      show_warnings(answer.rule_notes, answer.rule_fields_given,
+                    answer.rules.length / answer.rule_notes.length);
       runs += 1;
       document.body.dataset.runs = String(runs);
       say(`Report ready: ${blocked} of ${answer.records.length} packet records blocked.`, 'ready');

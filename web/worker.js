@@ -4,9 +4,11 @@
 // configuration's first, as pieces (Uint8Array). Every engine lets a page read a file, where some
 // do not let a worker made from a string read one. The worker answers with the report's text in
 // pieces, the rules' fields and the packet records the report's listing looks at, each with the
-// number of the rule that blocks it (0 for none). A field is sent as its first SHOWN bytes and
-// its length. An input that the core has no memory for is answered with {error: "memory"}, any
-// other failure with {error: "failed"}.
+// number of the rule that blocks it (0 for none) and, for each rule, 0 where it blocks the record
+// or else the first field (1 to 6) that disagrees; then, for each rule, whether it is empty and
+// which earlier rule makes it useless (0 for none), and how many rule fields the configuration
+// gave. A field is sent as its first SHOWN bytes and its length. An input that the core has no
+// memory for is answered with {error: "memory"}, any other failure with {error: "failed"}.
 'use strict';
 
 const SHOWN = 120;
@@ -76,9 +78,16 @@ async function make_report() {
   for (let r = 0; r < count; ++r) {
     const fields = [];
     for (let k = 0; k < per_record; ++k) fields.push(field(core, 0, r * per_record + k));
-    records.push({ rule: core._record_rule(r), fields });
+    const verdicts = [];
+    for (let rule = 0; rule < core._rule_count(); ++rule) verdicts.push(core._record_verdict(rule, r));
+    records.push({ rule: core._record_rule(r), fields, verdicts });
   }
-  return { report, rules, records };
+  const rule_notes = [];
+  for (let rule = 0; rule < core._rule_count(); ++rule) {
+    rule_notes.push({ empty: Boolean(core._rule_is_empty(rule)),
+                      shadowed_by: core._rule_shadowed_by(rule) });
+  }
+  return { report, rules, records, rule_notes, rule_fields_given: core._rule_fields_given() };
 }
 
 (async () => {
