@@ -352,6 +352,31 @@ class Page(unittest.TestCase):
         self.assertGreater(self.js("return document.querySelectorAll('#report .byte').length"), 0)
         self.check_report(case.joinpath("expected.txt").read_bytes())
 
+    def test_the_example_is_the_one_of_the_examples_folder(self):
+        examples = pathlib.Path(__file__).resolve().parent.parent / "examples"
+        self.open_page()
+        runs = self.runs()
+        self.js("document.getElementById('example').click()")
+        self.wait_for_report(runs)
+        for box, name in (("config", "kivconfg.txt"), ("packets", "kivinput.txt")):
+            self.assertEqual(self.js("return document.getElementById(args[0]).value", box),
+                             examples.joinpath(name).read_text())
+        self.check_report(examples.joinpath("report.txt").read_bytes())
+
+    def test_the_inputs_are_saved_byte_for_byte(self):
+        case = CASES_DIR / "nul_and_high_bytes"
+        self.open_page()
+        self.choose_case(case)
+        for button, name in (("save-config", "kivconfg.txt"), ("save-packets", "kivinput.txt")):
+            self.js("document.getElementById(args[0]).click()", button)
+            self.assertEqual(self.saved(name), case.joinpath(name).read_bytes())
+        runs = self.runs()
+        self.js("const box = document.getElementById('config'); box.value = args[0];"
+                " box.dispatchEvent(new Event('input'))", "r\u00e9gle * *\n")
+        self.wait_for_report(runs)
+        self.js("document.getElementById('save-config').click()")
+        self.assertEqual(self.saved("kivconfg.txt"), "r\u00e9gle * *\n".encode())
+
     def test_input_over_the_limit_is_refused_with_the_limit(self):
         huge = pathlib.Path(self.scratch.name, "huge.txt")
         with huge.open("wb") as file:

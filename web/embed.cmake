@@ -1,13 +1,24 @@
-# Writes OUTPUT, a script that sets packet_filter_worker_source to the worker's script, the
-# core's factory followed by the worker's own code, as a JavaScript string.
-#   cmake -DFACTORY=FILE -DWORKER=FILE -DOUTPUT=FILE -P embed.cmake
-file(READ ${FACTORY} factory)
-file(READ ${WORKER} worker)
-set(text "${factory}\n${worker}")
+# Writes OUTPUT, a script that sets the JavaScript variable NAME to the text of FILES (a list,
+# joined by line feeds) as a string, after the comment line ABOUT; with APPEND set, adds the
+# variable to OUTPUT instead.
+#   cmake -DNAME=VARIABLE -DFILES=FILE[;FILE...] -DOUTPUT=FILE (-DABOUT=TEXT | -DAPPEND=ON)
+#         -P embed.cmake
+set(text "")
+set(first ON)
+foreach(file IN LISTS FILES)
+  file(READ ${file} part)
+  if(NOT first)
+    string(APPEND text "\n")
+  endif()
+  string(APPEND text "${part}")
+  set(first OFF)
+endforeach()
 # Escaped for a string in double quotes: the backslash first, then what ends or breaks the string.
 string(REPLACE "\\" "\\\\" text "${text}")
 string(REPLACE "\"" "\\\"" text "${text}")
 string(REPLACE "\r" "\\r" text "${text}")
 string(REPLACE "\n" "\\n" text "${text}")
-file(WRITE ${OUTPUT} "// The worker's script, made by the build from the core and web/worker.js.\n"
-                     "var packet_filter_worker_source = \"${text}\";\n")
+if(NOT APPEND)
+  file(WRITE ${OUTPUT} "// ${ABOUT}\n")
+endif()
+file(APPEND ${OUTPUT} "var ${NAME} = \"${text}\";\n")

@@ -16,9 +16,11 @@ const TYPING_PAUSE = 150;
 const by_id = (id) => document.getElementById(id);
 const inputs = {
   config: { box: by_id('config'), picker: by_id('config-file'), note: by_id('config-source'),
-            what: 'configuration', file: null },
+            save: by_id('save-config'), name: 'kivconfg.txt', what: 'configuration',
+            file: null },
   packets: { box: by_id('packets'), picker: by_id('packets-file'), note: by_id('packets-source'),
-             what: 'packet input', file: null },
+             save: by_id('save-packets'), name: 'kivinput.txt', what: 'packet input',
+             file: null },
 };
 const status_line = by_id('status');
 const report_view = by_id('report');
@@ -427,15 +429,35 @@ copy_button.addEventListener('click', async () => {
   say('The report is copied.', 'ready');
 });
 
-save_button.addEventListener('click', () => {
-  if (!report) return;
+// Saves the bytes of blob as a file of the name given, as a download.
+function save_as(blob, name) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(report);
-  link.download = 'report.txt';
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
   document.body.append(link);
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+save_button.addEventListener('click', () => {
+  if (report) save_as(report, 'report.txt');
+});
+
+// Each input as the console program would read it: the file's bytes, or the text's UTF-8.
+for (const input of Object.values(inputs)) {
+  input.save.addEventListener('click', () => save_as(input_of(input), input.name));
+}
+
+// The example of the packaged examples/ folder, which example.js holds.
+by_id('example').addEventListener('click', () => {
+  for (const [input, text] of [[inputs.config, packet_filter_example_config],
+                               [inputs.packets, packet_filter_example_packets]]) {
+    input.box.value = text;
+    input.picker.value = '';
+    use_text(input);
+  }
+  run();
 });
 
 run();
