@@ -103,7 +103,8 @@ case "$kind" in
     cmake -E tar tvf "$package"
     folder=$(basename "$package" .zip)
     listed=$(cmake -E tar tvf "$package" | awk '{ print $1, $NF }' | LC_ALL=C sort)
-    expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt core.js example.js index.html page.js style.css; do
+    expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt case.js core.js example.js index.html page.js \
+        style.css; do
       echo "-rw-r--r-- $folder/$file"
     done)
     [ "$listed" = "$expected" ] ||

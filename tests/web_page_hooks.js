@@ -2,7 +2,7 @@
 // the page does that the test reads back the same way in every engine. window.test_hooks holds
 // every error and refusal of the content security policy, each file that the page saves (its
 // name and bytes, in base64) and the text it copies. With "?refuse-worker" in its address, the
-// page runs in a browser that refuses it a worker.
+// page runs in a browser that refuses it a worker; without "?keep", nothing kept from before.
 'use strict';
 window.test_hooks = { errors: [], saved: {}, copied: null };
 addEventListener('error', (event) => {
@@ -39,6 +39,8 @@ HTMLAnchorElement.prototype.click = function click() {
 Object.defineProperty(navigator, 'clipboard', {
   value: { writeText: async (text) => { test_hooks.copied = text; } },
 });
+// Every test starts with nothing kept, but one that keeps "?keep" in the address.
+if (location.search !== '?keep') localStorage.removeItem('packet-filter-case');
 if (location.search === '?refuse-worker') {
   window.Worker = function refused() { throw new DOMException('refused', 'SecurityError'); };
 }

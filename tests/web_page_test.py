@@ -19,9 +19,12 @@ import re
 import shutil
 import sys
 import tempfile
+import random
+import struct
 import threading
 import time
 import unittest
+import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the module below
 import browsers  # noqa: E402
@@ -90,6 +93,27 @@ def verdicts(config, packets):
             each.append(str(wrong[0]) if wrong else "blocks")
         rows.append(([str(r + 1) for r in range(3) if each[r] == "blocks"] + [""])[0:1] + each)
     return rows
+
+
+def case_link(config, packets):
+    """The fragment of a link to a case, as the README says a script makes one."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = packer.compress(struct.pack("<I", len(config)) + config + packets) + packer.flush()
+    return "v1." + base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+def case_of_link(fragment):
+    """The inputs, (config, packets), of a link's fragment."""
+    version, data = fragment.split(".", 1)
+    assert version == "v1", fragment
+    raw = zlib.decompress(base64.urlsafe_b64decode(data + "=" * (-len(data) % 4)), -15)
+    size = struct.unpack_from("<I", raw)[0]
+    return raw[4:4 + size], raw[4 + size:]
+
+
+def case_inputs(case):
+    return tuple(case.joinpath(name).read_bytes() if case.joinpath(name).exists() else b""
+                 for name in ("kivconfg.txt", "kivinput.txt"))
 
 
 def blocked_list(report):
@@ -376,6 +400,113 @@ class Page(unittest.TestCase):
         self.wait_for_report(runs)
         self.js("document.getElementById('save-config').click()")
         self.assertEqual(self.saved("kivconfg.txt"), "r\u00e9gle * *\n".encode())
+
+    def fragment(self):
+        return self.js("return location.hash.slice(1)")
+
+    def reopen(self, url):
+        """Opens url afresh, as a link opened in a new tab is."""
+        self.browser.open("about:blank")
+        self.browser.open(url)
+
+    def saved_inputs(self):
+        inputs = []
+        for button, name in (("save-config", "kivconfg.txt"), ("save-packets", "kivinput.txt")):
+            self.js("document.getElementById(args[0]).click()", button)
+            inputs.append(self.saved(name))
+        return tuple(inputs)
+
+    def test_the_address_links_to_the_inputs_of_every_case(self):
+        for case in sorted(CASES_DIR.iterdir()):
+            with self.subTest(case=case.name):
+                inputs = case_inputs(case)
+                self.open_page()
+                self.choose_case(case)
+                if inputs == (b"", b""):
+                    self.assertEqual(self.fragment(), "")
+                else:
+                    self.wait_until(lambda: self.fragment(), "the link")
+                    self.assertEqual(case_of_link(self.fragment()), inputs)
+                # A link that a script made opens the same inputs, byte for byte, and report.
+                self.reopen(f"{self.file_url}#{case_link(*inputs)}")
+                self.wait_for_report(0)
+                self.check_report(case.joinpath("expected.txt").read_bytes())
+                self.assertEqual(self.saved_inputs(), inputs)
+
+    def test_a_link_that_cannot_be_opened_is_said_plainly_and_changes_nothing_kept(self):
+        good = case_link(*case_inputs(CASES_DIR / "worked_example"))
+        bomb = zlib.compressobj(9, zlib.DEFLATED, -15)
+        bomb_data = bomb.compress(struct.pack("<I", 0)) + bomb.compress(
+            bytes(INPUT_LIMIT + (1 << 20))) + bomb.flush()
+        bad = {
+            "not base64url": "v1.!!!!",
+            "not DEFLATE": "v1.AAAA",
+            "a later version": "v2." + good[3:],
+            "cut short": good[:len(good) // 2],
+            "too large once unpacked":
+                "v1." + base64.urlsafe_b64encode(bomb_data).decode().rstrip("="),
+        }
+        kept = "v1." + good[3:]
+        for what, fragment in bad.items():
+            with self.subTest(link=what):
+                self.open_page(self.http_url + "?keep")
+                self.js("localStorage.setItem('packet-filter-case', args[0])", kept)
+                self.reopen(f"{self.http_url}?keep#{fragment}")
+                self.wait_until(lambda: self.state() == "error", "the refusal")
+                self.assertTrue(self.status().startswith("This link could not be opened: it is "
+                                                         "damaged or cut short"), self.status())
+                self.assertEqual(self.js("return localStorage.getItem('packet-filter-case')"),
+                                 kept)
+                # The page stays usable: what is typed gets its report.
+                self.js("const box = document.getElementById('packets'); box.value = 'x';"
+                        " box.dispatchEvent(new Event('input'))")
+                self.wait_until(lambda: self.runs() > 0, "a report")
+                self.assertEqual(self.state(), "ready", self.status())
+
+    def test_work_is_kept_until_cleared_and_a_link_wins_over_it(self):
+        worked, short = CASES_DIR / "worked_example", CASES_DIR / "short_config"
+        self.open_page(self.http_url + "?keep")
+        self.choose_case(worked)
+        self.wait_until(lambda: self.js("return localStorage.getItem('packet-filter-case')"),
+                        "the inputs kept")
+        self.reopen(self.http_url + "?keep")
+        self.wait_for_report(0)
+        self.check_report(worked.joinpath("expected.txt").read_bytes())
+        self.assertEqual(self.saved_inputs(), case_inputs(worked))
+
+        self.reopen(f"{self.http_url}?keep#{case_link(*case_inputs(short))}")
+        self.wait_for_report(0)
+        self.check_report(short.joinpath("expected.txt").read_bytes())
+
+        runs = self.runs()
+        self.js("document.getElementById('clear').click()")
+        self.wait_for_report(runs)
+        self.assertEqual(self.js("return [document.getElementById('config').value,"
+                                 " document.getElementById('packets').value,"
+                                 " localStorage.getItem('packet-filter-case'), location.hash]"),
+                         ["", "", None, ""])
+        self.reopen(self.http_url + "?keep")
+        self.wait_for_report(0)
+        self.check_report(CASES_DIR.joinpath("no_files", "expected.txt").read_bytes())
+
+    def test_share_copies_the_link_unless_it_cannot_hold_the_inputs(self):
+        self.open_page()
+        self.choose_case(CASES_DIR / "worked_example")
+        self.wait_until(lambda: self.fragment(), "the link")
+        self.js("document.getElementById('share').click()")
+        self.wait_until(lambda: self.js("return test_hooks.copied"), "the copy")
+        copied = self.js("return test_hooks.copied")
+        self.assertEqual(copied, self.js("return location.href"))
+        self.assertEqual(case_of_link(copied.split("#", 1)[1]),
+                         case_inputs(CASES_DIR / "worked_example"))
+
+        noise = pathlib.Path(self.scratch.name, "noise.bin")
+        noise.write_bytes(random.Random(1).randbytes(100 * 1024))
+        self.choose("packets-file", noise)
+        self.wait_until(lambda: self.fragment() == "", "the link dropped")
+        self.js("document.getElementById('share').click()")
+        self.wait_until(lambda: self.state() == "error", "the refusal")
+        self.assertIn("too large for a link", self.status())
 
     def test_input_over_the_limit_is_refused_with_the_limit(self):
         huge = pathlib.Path(self.scratch.name, "huge.txt")

@@ -12,6 +12,11 @@ const TEXT_SHOWN = 1024 * 1024;
 const REPORT_SHOWN = 2 * 1024 * 1024;
 // How long typing must pause before the report is made again, in milliseconds.
 const TYPING_PAUSE = 150;
+// The longest case's text that is kept in the browser (case.js); inputs that give a longer one
+// are not kept. Inputs of more bytes than this many times that are not even tried, since DEFLATE
+// packs no more tightly.
+const KEPT_LIMIT = 2 * 1024 * 1024;
+const DEFLATE_MOST = 1032;
 
 const by_id = (id) => document.getElementById(id);
 const inputs = {
@@ -31,6 +36,7 @@ const warnings_section = by_id('warnings-section');
 const warnings_list = by_id('warnings');
 const copy_button = by_id('copy');
 const save_button = by_id('save');
+const share_button = by_id('share');
 
 const worker_url = URL.createObjectURL(
     new Blob([packet_filter_worker_source], { type: 'text/javascript' }));
@@ -38,6 +44,10 @@ let worker = null;     // the one making a report, if any
 let report = null;     // the last report, a Blob
 let typing = null;     // the timer of a run after typing
 let runs = 0;
+let case_text = null;  // the current inputs as a case's text, once made; null if too long
+let case_made = 0;     // how many times it has been asked for, so that only the newest counts
+let keeping = true;    // whether the case is kept; not after a damaged link, until the user acts
+let touched = false;   // whether the user has typed or chosen anything yet
 
 function mebibytes(bytes) {
   return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
@@ -310,6 +320,7 @@ function run() {
   clear_report();
   const sources = [inputs.config, inputs.packets].map((input) => ({ input, blob: input_of(input) }));
   const total = sources[0].blob.size + sources[1].blob.size;
+  update_case(sources[0].blob, sources[1].blob);
   if (total > INPUT_LIMIT) {
     too_large(total);
     return;
@@ -358,6 +369,79 @@ function run() {
   worker.postMessage({ sizes: sources.map((source) => source.blob.size) });
 }
 
+// Makes the case of the inputs, and puts it in the page's address, so that the address is a
+// link to them, and in the browser's storage. Inputs whose case is too long for a link leave the
+// address without one; empty inputs need none.
+async function update_case(config, packets) {
+  const mine = ++case_made;
+  let text = null;
+  if (config.size + packets.size <= KEPT_LIMIT * DEFLATE_MOST) {
+    try {
+      text = await encode_case(config, packets, KEPT_LIMIT);
+    } catch (error) {
+      text = null;
+    }
+  }
+  if (mine !== case_made) return;
+  const empty = config.size + packets.size === 0;
+  case_text = text;
+  const link = text !== null && !empty && text.length <= CASE_LINK_LIMIT;
+  history.replaceState(null, '', link ? `#${text}` : location.pathname + location.search);
+  if (keeping) keep_case(empty ? null : text);
+}
+
+// Puts bytes from a link or the browser's storage into an input: as its text where the text
+// area holds them exactly, else as a file's would be, byte for byte.
+function use_bytes(input, bytes, from) {
+  let text = null;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
+  } catch (error) {
+    text = null;
+  }
+  input.picker.value = '';
+  if (text !== null && !/[\r\0\uFEFF]/.test(text)) {
+    input.box.value = text;
+    use_text(input);
+    return;
+  }
+  input.file = new File([bytes], input.name);
+  input.box.value = '';
+  input.note.textContent = `The ${input.what} is the ${from}'s, ${bytes.length} bytes, kept ` +
+      'byte for byte; they are not plain text, so they are not shown above. Typing in the box ' +
+      'above uses the text instead.';
+}
+
+// Opens the case of the page's link, or else the one kept in the browser, unless the user has
+// typed or chosen something meanwhile.
+async function open_case() {
+  const link = location.hash.slice(1);
+  const text = link || kept_case();
+  if (!text) {
+    run();
+    return;
+  }
+  const from = link ? 'link' : 'kept case';
+  say(`Opening the ${from}\u2026`, 'working');
+  try {
+    const found = await decode_case(text, INPUT_LIMIT);
+    if (touched) return;
+    use_bytes(inputs.config, found.config, from);
+    use_bytes(inputs.packets, found.packets, from);
+    run();
+  } catch (error) {
+    if (touched) return;
+    // What is kept stays as it was until the user changes the inputs.
+    keeping = !link;
+    history.replaceState(null, '', location.pathname + location.search);
+    say(link ? 'This link could not be opened: it is damaged or cut short, or it was made by ' +
+               'a newer page than this one, or its inputs are larger than this page takes. ' +
+               'The inputs are empty; type or open new ones.' :
+               'The inputs kept from last time could not be read; type or open new ones.',
+        'error');
+  }
+}
+
 function use_text(input) {
   input.file = null;
   input.note.textContent = `The text above is the ${input.what}.`;
@@ -402,13 +486,23 @@ async function use_file(input) {
   }
 }
 
+// The user's own work: from now on it is kept, and nothing kept or linked replaces it.
+function user_acts() {
+  touched = true;
+  keeping = true;
+}
+
 for (const input of Object.values(inputs)) {
   input.box.addEventListener('input', () => {
+    user_acts();
     use_text(input);
     clearTimeout(typing);
     typing = setTimeout(run, TYPING_PAUSE);
   });
-  input.picker.addEventListener('change', () => use_file(input));
+  input.picker.addEventListener('change', () => {
+    user_acts();
+    use_file(input);
+  });
 }
 
 copy_button.addEventListener('click', async () => {
@@ -451,6 +545,7 @@ for (const input of Object.values(inputs)) {
 
 // The example of the packaged examples/ folder, which example.js holds.
 by_id('example').addEventListener('click', () => {
+  user_acts();
   for (const [input, text] of [[inputs.config, packet_filter_example_config],
                                [inputs.packets, packet_filter_example_packets]]) {
     input.box.value = text;
@@ -460,4 +555,37 @@ by_id('example').addEventListener('click', () => {
   run();
 });
 
-run();
+// Empties both inputs and what is kept.
+by_id('clear').addEventListener('click', () => {
+  user_acts();
+  for (const input of Object.values(inputs)) {
+    input.box.value = '';
+    input.picker.value = '';
+    use_text(input);
+  }
+  keep_case(null);
+  run();
+});
+
+share_button.addEventListener('click', async () => {
+  if (case_text === null || case_text.length > CASE_LINK_LIMIT) {
+    say('These inputs are too large for a link: it would not hold all of their bytes. Save ' +
+        'them as files instead.', 'error');
+    return;
+  }
+  try {
+    await navigator.clipboard.writeText(location.href);
+    say('The link is copied: it opens these inputs, and their report, in any browser.', 'ready');
+  } catch (error) {
+    say('The browser did not let the page copy: the link is the page\'s address, which holds ' +
+        'both inputs.', 'ready');
+  }
+});
+
+// A link opened in a page that is open already: only its fragment changes.
+window.addEventListener('hashchange', () => {
+  touched = false;
+  open_case();
+});
+
+open_case();
