@@ -60,7 +60,8 @@ class Browser:
     """One engine's window on a page. js(body, *args) runs body as an async function's body in
     the page, args as its arguments, and gives its value (anything JSON can hold); keys types
     text and WebDriver's keys; errors() gives what the engine logged as an error since the last
-    call, where it tells; viewport gives the page width CSS pixels and says whether it could.
+    call, where it tells; viewport gives the page width CSS pixels and says whether it could, as
+    color_scheme does of the scheme it is given.
     enter_presses_buttons says whether the engine's automation presses a focused button with
     Enter, as a user's key does."""
     name = ""
@@ -80,6 +81,10 @@ class Browser:
 
     def viewport(self, width, height, scale=1):
         raise NotImplementedError
+
+    def color_scheme(self, scheme):
+        """Has the page see the light or the dark color scheme; False where it cannot."""
+        return False
 
     def errors(self):
         return []
@@ -118,6 +123,11 @@ class Chromium(SeleniumBrowser):
     def viewport(self, width, height, scale=1):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+        return True
+
+    def color_scheme(self, scheme):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
         return True
 
     def errors(self):

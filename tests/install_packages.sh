@@ -15,7 +15,8 @@ demo=(cmake g++ make)
 # libc6 of i386 run the 32-bit Windows build, and the i386 build's programs on amd64. emscripten
 # builds the web page, with node-acorn for its optimiser; it is tested in three engines
 # (tests/browsers.py): Chromium with its driver and Selenium, Firefox ESR through a websocket,
-# and WebKitGTK with its driver and Selenium on a display of Xvfb's.
+# and WebKitGTK with its driver and Selenium on a display of Xvfb's; npm installs axe-core for
+# it, at the version that tests/axe/package-lock.json pins.
 tests=(
   git "${demo[@]}" libgtest-dev googletest valgrind groff-base man-db dpkg-dev lintian
   clang libclang-rt-14-dev clang-format clang-tidy cppcheck shellcheck
@@ -24,7 +25,7 @@ tests=(
   qemu-user-static
   reprotest faketime diffoscope-minimal locales-all
   emscripten node-acorn chromium chromium-driver python3-selenium
-  firefox-esr python3-websockets webkit2gtk-driver xvfb
+  firefox-esr python3-websockets webkit2gtk-driver xvfb npm
 )
 
 as_root=()
@@ -42,3 +43,4 @@ case "${1:-}" in
 esac
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"
+if [ -z "${1:-}" ]; then npm ci --prefix tests/axe --no-audit --no-fund; fi

@@ -33,6 +33,8 @@ ENGINE = sys.argv[1]
 PAGE_DIR = pathlib.Path(sys.argv[2]).resolve()
 CASES_DIR = pathlib.Path(sys.argv[3]).resolve()
 HOOKS = pathlib.Path(__file__).resolve().parent / "web_page_hooks.js"
+# axe-core, at the version of axe/package-lock.json (tests/install_packages.sh installs it).
+AXE = pathlib.Path(__file__).resolve().parent / "axe" / "node_modules" / "axe-core" / "axe.min.js"
 INPUT_LIMIT = 256 * 1024 * 1024  # as page.js says
 BLOCKED_HEADING = b"FILTERED packets that are blocked by the router per the configuration file\n"
 WAIT = 60  # seconds, for anything the page does
@@ -527,6 +529,25 @@ class Page(unittest.TestCase):
         self.assertEqual(self.status(), "This browser does not let the page start the worker that "
                          "makes the report. Open the page from a web server instead of from disk, "
                          "or in another browser.")
+
+    def test_axe_finds_nothing_in_either_color_scheme(self):
+        # What it would flag for review counts too: it has nothing to review. It is not to fetch
+        # the page's style sheets itself, which the page's content security policy refuses.
+        found = ("const found = await axe.run(document, { preload: false,"
+                 " resultTypes: ['violations', 'incomplete'] });"
+                 " return [...found.violations, ...found.incomplete].map((rule) => `${rule.id}: "
+                 "${rule.nodes.map((node) => node.target.join(' ')).join(', ')}`)")
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                if not self.browser.color_scheme(scheme):
+                    if scheme == "dark":
+                        self.skipTest(f"{ENGINE}'s automation cannot set the color scheme")
+                try:
+                    self.open_page()
+                    self.choose_case(CASES_DIR / "worked_example")
+                    self.assertEqual(self.js(AXE.read_text() + "\n" + found), [])
+                finally:
+                    self.browser.color_scheme("light")
 
     def test_every_control_has_a_label(self):
         self.open_page()
