@@ -1,51 +1,47 @@
 #!/usr/bin/env python3
-"""The web page's figures, in headless Chromium (see tests/browsers.py); nothing is asserted.
+"""The web page's figures, in each browser engine (see tests/browsers.py); nothing is asserted.
 
-    bench/web_page.py [--quick] PAGE_DIR PROGRAM
+    bench/web_page.py [--quick] PAGE_DIR PROGRAM [ENGINE...]
 
-PAGE_DIR is the page as built (build/web/web/page), PROGRAM the console program. Prints:
+PAGE_DIR is the page as built (build/web/web/page), PROGRAM the console program, ENGINE one of
+chromium, firefox and webkit (all three by default). Prints:
   1. the page's bytes, each file raw and gzipped (gzip -9), and in all;
-  2. the time from opening the page from disk to its first report (of no input: the worker
-     started and the core instantiated), and from choosing the example's packet file, the
-     configuration's already chosen, to its report; medians of RUNS runs;
-  3. a 100 MiB token (a packet field, after the example's configuration) through the page, from
-     choosing the file to the report, against the console program on the same two files; the
-     median of 3 runs each (1 with --quick).
-The times are the page's own (performance.now(), through observers put in before it loads).
+then for each engine, the page opened from disk:
+  2. the time from opening the page to its first report (of no input: the worker started and
+     the core instantiated), and from choosing the example's packet file, the configuration's
+     already chosen, to its report;
+  3. the time from opening a link to a case of 18 rule and 200 packet fields to its report;
+  4. the time from choosing a packet file of 1 MiB of bytes that are not UTF-8 to its report;
+  5. a 100 MiB token (a packet field, after the example's configuration) through the page, from
+     choosing the file to the report, against the console program on the same two files.
+Medians of RUNS runs (5: of TOKEN_RUNS). The times are the page's own (performance.now(),
+through web_page_clock.js, which the page loads first in a copy of it).
 """
+import base64
 import gzip
 import pathlib
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
-from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
-
-from browsers import start_chromium  # noqa: E402
+import browsers  # noqa: E402
 
 quick = sys.argv[1:2] == ["--quick"]
 args = sys.argv[2:] if quick else sys.argv[1:]
 page_dir = pathlib.Path(args[0]).resolve()
 program = pathlib.Path(args[1]).resolve()
-examples = pathlib.Path(__file__).resolve().parent.parent / "examples"
+engines = args[2:] or list(browsers.ENGINES)
+here = pathlib.Path(__file__).resolve().parent
+examples = here.parent / "examples"
 RUNS = 3 if quick else 15
 TOKEN_RUNS = 1 if quick else 3
 TOKEN_MIB = 100
-
-# Kept in the page from before its first script: the time of each report shown and of each
-# file chosen, in milliseconds since the page began to load.
-OBSERVERS = """
-window.bench = { reports: [], chosen: [] };
-new MutationObserver(() => {
-  if (document.body.dataset.runs) window.bench.reports.push(performance.now());
-}).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-runs'] });
-document.addEventListener('change', () => window.bench.chosen.push(performance.now()), true);
-"""
 
 
 def page_bytes():
@@ -59,72 +55,105 @@ def page_bytes():
     print(f"   {'in all':26} {total:9,} B raw {zipped:9,} B gzipped")
 
 
-def wait_for_reports(driver, count, timeout=600):
-    WebDriverWait(driver, timeout).until(
-        lambda d: d.execute_script("return window.bench.reports.length") >= count)
-    state = driver.find_element(By.TAG_NAME, "body").get_attribute("data-state")
-    if state != "ready":
-        raise RuntimeError(driver.find_element(By.ID, "status").text)
-    return driver.execute_script("return window.bench")
+def link(config, packets):
+    """A link's fragment to the case, as the user's README says a script makes one."""
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = packer.compress(struct.pack("<I", len(config)) + config + packets) + packer.flush()
+    return "v1." + base64.urlsafe_b64encode(data).decode().rstrip("=")
 
 
-def choose(driver, picker, path, reports_before):
-    driver.find_element(By.ID, picker).send_keys(str(path))
-    return wait_for_reports(driver, reports_before + 1)
+class Bench:
+    def __init__(self, engine, scratch):
+        self.scratch = pathlib.Path(scratch)
+        self.url = browsers.page_copy(page_dir, scratch, here / "web_page_clock.js").as_uri()
+        self.browser = browsers.start(engine, scratch)
+
+    def clock(self, count, timeout=600):
+        """The page's clock once it has shown count reports."""
+        deadline = time.monotonic() + timeout
+        while self.browser.js("return page_clock.reports.length") < count:
+            if time.monotonic() > deadline:
+                raise RuntimeError("no report")
+            time.sleep(0.02)
+        if self.browser.js("return document.body.dataset.state") != "ready":
+            raise RuntimeError(self.browser.js("return document.getElementById('status').textContent"))
+        return self.browser.js("return page_clock")
+
+    def open(self, fragment=""):
+        self.browser.open("about:blank")
+        self.browser.open(self.url + (f"#{fragment}" if fragment else ""))
+        return self.clock(1)["reports"][0]
+
+    def choose(self, picker, path):
+        """The time from choosing the file to its report."""
+        before = len(self.browser.js("return page_clock.reports"))
+        self.browser.set_file(picker, path)
+        clock = self.clock(before + 1)
+        return clock["reports"][before] - clock["chosen"][-1]
+
+    def opening(self):
+        first = [self.open() for _ in range(RUNS)]
+        example = []
+        for _ in range(RUNS):
+            self.open()
+            self.choose("config-file", examples / "kivconfg.txt")
+            example.append(self.choose("packets-file", examples / "kivinput.txt"))
+        print(f"2. opening the page to its first report: {statistics.median(first):7.1f} ms")
+        print(f"   choosing the example's packets to their report: {statistics.median(example):7.1f} ms")
+
+    def link_of_200_fields(self):
+        config = b" ".join(b"r%d*" % n for n in range(18))
+        fragment = link(config, b" ".join(b"p%d" % n for n in range(200)))
+        times = [self.open(fragment) for _ in range(RUNS)]
+        print(f"3. a link of 218 fields ({len(fragment)} characters) to its report: "
+              f"{statistics.median(times):7.1f} ms")
+
+    def not_utf8(self):
+        noise = self.scratch / "noise.bin"
+        noise.write_bytes(b"Q " + b"\xff" * (1 << 20))
+        times = []
+        for _ in range(RUNS):
+            self.open()
+            times.append(self.choose("packets-file", noise))
+        print(f"4. 1 MiB of bytes that are not UTF-8 to its report: {statistics.median(times):7.1f} ms")
+
+    def large_token(self):
+        folder = self.scratch / "token"
+        folder.mkdir(exist_ok=True)
+        config = folder / "c:\\kivconfg.txt"
+        packets = folder / "c:\\kivinput.txt"
+        config.write_bytes(examples.joinpath("kivconfg.txt").read_bytes())
+        with packets.open("wb") as file:
+            chunk = b"t" * (1 << 20)
+            for _ in range(TOKEN_MIB):
+                file.write(chunk)
+            file.write(b"\n")
+        page = []
+        for _ in range(TOKEN_RUNS):
+            self.open()
+            self.choose("config-file", config)
+            page.append(self.choose("packets-file", packets))
+        console = []
+        for _ in range(TOKEN_RUNS):
+            start = time.perf_counter()
+            subprocess.run([program], cwd=folder, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, check=True)
+            console.append((time.perf_counter() - start) * 1000)
+        p, c = statistics.median(page), statistics.median(console)
+        print(f"5. a {TOKEN_MIB} MiB token: the page {p:7.0f} ms, the console program {c:7.0f} ms"
+              f" ({p / c:.1f}x)")
+        packets.unlink()
 
 
-def open_page(driver):
-    driver.get(page_dir.joinpath("index.html").as_uri())
-    return wait_for_reports(driver, 1)["reports"][0]
-
-
-def opening(driver):
-    first, example = [], []
-    for _ in range(RUNS):
-        first.append(open_page(driver))
-        choose(driver, "config-file", examples / "kivconfg.txt", 1)
-        bench = choose(driver, "packets-file", examples / "kivinput.txt", 2)
-        example.append(bench["reports"][2] - bench["chosen"][1])
-    print(f"2. opening the page to its first report: {statistics.median(first):7.1f} ms")
-    print(f"   choosing the example's packets to their report: {statistics.median(example):7.1f} ms")
-
-
-def large_token(driver, scratch):
-    folder = pathlib.Path(scratch, "token")
-    folder.mkdir()
-    config = folder / "c:\\kivconfg.txt"
-    packets = folder / "c:\\kivinput.txt"
-    config.write_bytes(examples.joinpath("kivconfg.txt").read_bytes())
-    with packets.open("wb") as file:
-        chunk = b"t" * (1 << 20)
-        for _ in range(TOKEN_MIB):
-            file.write(chunk)
-        file.write(b"\n")
-    page = []
-    for _ in range(TOKEN_RUNS):
-        open_page(driver)
-        choose(driver, "config-file", config, 1)
-        bench = choose(driver, "packets-file", packets, 2)
-        page.append(bench["reports"][2] - bench["chosen"][1])
-    console = []
-    for _ in range(TOKEN_RUNS):
-        start = time.perf_counter()
-        subprocess.run([program], cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       check=True)
-        console.append((time.perf_counter() - start) * 1000)
-    p, c = statistics.median(page), statistics.median(console)
-    print(f"3. a {TOKEN_MIB} MiB token: the page {p:7.0f} ms, the console program {c:7.0f} ms"
-          f" ({p / c:.1f}x)")
-
-
-with tempfile.TemporaryDirectory() as scratch:
-    downloads = pathlib.Path(scratch, "downloads")
-    downloads.mkdir()
-    browser = start_chromium(scratch, downloads)
-    try:
-        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": OBSERVERS})
-        page_bytes()
-        opening(browser)
-        large_token(browser, scratch)
-    finally:
-        browser.quit()
+page_bytes()
+for engine in engines:
+    print(f"== {engine}")
+    with tempfile.TemporaryDirectory() as scratch:
+        bench = Bench(engine, scratch)
+        try:
+            bench.opening()
+            bench.link_of_200_fields()
+            bench.not_utf8()
+            bench.large_token()
+        finally:
+            bench.browser.quit()

@@ -336,5 +336,23 @@ class Firefox(Browser):
         self.loop.call_soon_threadsafe(self.loop.stop)
 
 
+def page_copy(page_dir, scratch, *scripts):
+    """A copy of the page in page_dir under the directory scratch that loads each of the files
+    scripts before its own scripts; its index.html."""
+    copy = pathlib.Path(scratch, "page")
+    shutil.copytree(page_dir, copy)
+    index = copy / "index.html"
+    html = index.read_text()
+    first = '<script src="core.js"></script>'
+    if first not in html:
+        raise RuntimeError("index.html no longer loads core.js first")
+    tags = ""
+    for script in scripts:
+        shutil.copy(script, copy / pathlib.Path(script).name)
+        tags += f'<script src="{pathlib.Path(script).name}"></script>\n'
+    index.write_text(html.replace(first, tags + first))
+    return index
+
+
 def start(engine, scratch):
     return {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[engine](scratch)

@@ -22,7 +22,7 @@ fi
 # The web page's scripts parse (node, which emscripten brings), and so do the Python scripts
 # that test and measure it.
 echo "scripts of the web page"
-for script in web/*.js tests/*.js; do node --check "$script"; done
+for script in web/*.js tests/*.js bench/*.js; do node --check "$script"; done
 for script in tests/*.py bench/*.py; do
   /usr/bin/python3 -c "import ast, sys; ast.parse(open(sys.argv[1]).read())" "$script"
 done

@@ -16,7 +16,6 @@ import functools
 import http.server
 import pathlib
 import re
-import shutil
 import sys
 import tempfile
 import random
@@ -134,15 +133,8 @@ class Page(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         # The page as built, with the hooks loaded before its own scripts.
-        cls.page = pathlib.Path(cls.scratch.name, "page")
-        shutil.copytree(PAGE_DIR, cls.page)
-        shutil.copy(HOOKS, cls.page / "test-hooks.js")
-        index = cls.page / "index.html"
-        html = index.read_text()
-        first_script = '<script src="core.js"></script>'
-        assert first_script in html, "index.html no longer loads core.js first"
-        index.write_text(html.replace(first_script,
-                                      '<script src="test-hooks.js"></script>\n' + first_script))
+        index = browsers.page_copy(PAGE_DIR, cls.scratch.name, HOOKS)
+        cls.page = index.parent
         cls.file_url = index.as_uri()
         handler = functools.partial(QuietHandler, directory=cls.page)
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)

@@ -134,7 +134,7 @@ function field_view(field) {
 
 // Shows bytes as \\xHH in a mark, with a chance to break the line after every ESCAPES_A_LINE of
 // them: one unbroken word of them would take some engines seconds to lay out.
-const ESCAPES_A_LINE = 16;
+const ESCAPES_A_LINE = 64;
 function escape_bytes(view, bytes) {
   const mark = document.createElement('span');
   mark.className = 'byte';
@@ -284,30 +284,26 @@ function too_large(total) {
 
 // Sends the inputs' bytes to the worker, the configuration's first, piece by piece as they are
 // read, so that a large file is never held twice; stops once a newer report has taken over.
+// Pieces of PIECE bytes, each handed over rather than copied, keep the messages few.
+const PIECE = 4 * 1024 * 1024;
 async function send_inputs(mine, sources) {
   for (const { input, blob } of sources) {
-    const reader = blob.stream().getReader();
-    let sent = 0;
-    try {
-      for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
-        if (worker !== mine) {
-          reader.cancel();
-          return;
-        }
-        sent += piece.value.length;
-        if (sent > blob.size) break;
-        mine.postMessage(piece.value, [piece.value.buffer]);
+    for (let at = 0; at < blob.size; at += PIECE) {
+      let piece = null;
+      try {
+        piece = new Uint8Array(await blob.slice(at, at + PIECE).arrayBuffer());
+      } catch (error) {
+        piece = null;
       }
-    } catch (error) {
-      sent = -1;
-    }
-    if (worker !== mine) return;
-    if (sent !== blob.size) {
-      stop_worker();
-      clear_report();
-      say(`The file ${input.file.name} could not be read whole: it may have been moved, ` +
-          'changed or deleted since it was chosen. Choose it again.', 'error');
-      return;
+      if (worker !== mine) return;
+      if (piece === null || piece.length !== Math.min(PIECE, blob.size - at)) {
+        stop_worker();
+        clear_report();
+        say(`The file ${input.file.name} could not be read whole: it may have been moved, ` +
+            'changed or deleted since it was chosen. Choose it again.', 'error');
+        return;
+      }
+      mine.postMessage(piece, [piece.buffer]);
     }
   }
 }

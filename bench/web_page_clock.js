@@ -1,0 +1,16 @@
+// Loaded by bench/web_page.py before the page's own scripts, in a copy of the page: the time of
+// each report shown and of each file chosen, in milliseconds since the page began to load
+// (performance.now()). Nothing kept in the browser from an earlier run is opened.
+'use strict';
+window.page_clock = { reports: [], chosen: [] };
+try {
+  localStorage.removeItem('packet-filter-case');
+} catch (error) {
+  // nothing is kept where the browser refuses storage
+}
+// A report counts once it has been laid out and drawn: at the first task after the next frame.
+new MutationObserver(() => {
+  if (!document.body.dataset.runs) return;
+  requestAnimationFrame(() => setTimeout(() => page_clock.reports.push(performance.now())));
+}).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-runs'] });
+document.addEventListener('change', () => page_clock.chosen.push(performance.now()), true);
