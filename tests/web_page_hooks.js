@@ -40,7 +40,30 @@ Object.defineProperty(navigator, 'clipboard', {
   value: { writeText: async (text) => { test_hooks.copied = text; } },
 });
 // Every test starts with nothing kept, but one that keeps "?keep" in the address.
-if (location.search !== '?keep') localStorage.removeItem('packet-filter-case');
+if (!location.search.startsWith('?keep') && location.search !== '?no-storage') {
+  localStorage.removeItem('packet-filter-case');
+}
+// With "?no-storage", a browser that refuses the page its storage, as private windows may.
+if (location.search === '?no-storage') {
+  Object.defineProperty(window, 'localStorage', {
+    get() { throw new DOMException('refused', 'SecurityError'); },
+  });
+}
+// With "?keep&slow", a link or a kept case takes a second to unpack, so that the test can type
+// before it is opened.
+if (location.search === '?keep&slow') {
+  const Unpack = DecompressionStream;
+  window.DecompressionStream = function slow(format) {
+    const unpack = new Unpack(format);
+    const delay = new TransformStream({
+      async transform(piece, out) {
+        await new Promise((resolve) => { setTimeout(resolve, 1000); });
+        out.enqueue(piece);
+      },
+    });
+    return { writable: unpack.writable, readable: unpack.readable.pipeThrough(delay) };
+  };
+}
 if (location.search === '?refuse-worker') {
   window.Worker = function refused() { throw new DOMException('refused', 'SecurityError'); };
 }

@@ -483,6 +483,27 @@ class Page(unittest.TestCase):
         self.wait_for_report(0)
         self.check_report(CASES_DIR.joinpath("no_files", "expected.txt").read_bytes())
 
+    def test_a_browser_that_refuses_storage_still_makes_reports_and_links(self):
+        case = CASES_DIR / "worked_example"
+        self.open_page(self.http_url + "?no-storage")
+        self.choose_case(case)
+        self.check_report(case.joinpath("expected.txt").read_bytes())
+        self.wait_until(lambda: self.fragment(), "the link")
+        self.assertEqual(case_of_link(self.fragment()), case_inputs(case))
+
+    def test_what_is_typed_while_a_case_opens_is_kept(self):
+        kept = case_link(*case_inputs(CASES_DIR / "worked_example"))
+        self.open_page(self.http_url + "?keep")
+        self.js("localStorage.setItem('packet-filter-case', args[0])", kept)
+        self.reopen(self.http_url + "?keep&slow")
+        self.js("const box = document.getElementById('config'); box.value = 'typed';"
+                " box.dispatchEvent(new Event('input'))")
+        self.wait_until(lambda: self.runs() > 0, "a report")
+        time.sleep(1.5)  # the kept case has been unpacked by now, and must not be used
+        self.assertEqual(self.js("return [document.getElementById('config').value,"
+                                 " document.getElementById('packets').value]"), ["typed", ""])
+        self.assertIn("\n\ttyped\n", self.report_text())
+
     def test_share_copies_the_link_unless_it_cannot_hold_the_inputs(self):
         self.open_page()
         self.choose_case(CASES_DIR / "worked_example")

@@ -551,7 +551,7 @@ by_id('example').addEventListener('click', () => {
   run();
 });
 
-// Empties both inputs and what is kept.
+// Empties both inputs, and so what is kept (update_case keeps nothing for no input).
 by_id('clear').addEventListener('click', () => {
   user_acts();
   for (const input of Object.values(inputs)) {
@@ -559,7 +559,6 @@ by_id('clear').addEventListener('click', () => {
     input.picker.value = '';
     use_text(input);
   }
-  keep_case(null);
   run();
 });
 
