@@ -15,8 +15,9 @@ demo=(cmake g++ make)
 # libc6 of i386 run the 32-bit Windows build, and the i386 build's programs on amd64. emscripten
 # builds the web page, with node-acorn for its optimiser; it is tested in three engines
 # (tests/browsers.py): Chromium with its driver and Selenium, Firefox ESR through a websocket,
-# and WebKitGTK with its driver and Selenium on a display of Xvfb's; npm installs axe-core for
-# it, at the version that tests/axe/package-lock.json pins.
+# and WebKitGTK with its driver and Selenium on a display of Xvfb's; npm (Debian's, where the
+# machine has none) installs axe-core for it, at the version that tests/axe/package-lock.json
+# pins.
 tests=(
   git "${demo[@]}" libgtest-dev googletest valgrind groff-base man-db dpkg-dev lintian
   clang libclang-rt-14-dev clang-format clang-tidy cppcheck shellcheck
@@ -25,7 +26,7 @@ tests=(
   qemu-user-static
   reprotest faketime diffoscope-minimal locales-all
   emscripten node-acorn chromium chromium-driver python3-selenium
-  firefox-esr python3-websockets webkit2gtk-driver xvfb npm
+  firefox-esr python3-websockets webkit2gtk-driver xvfb
 )
 
 as_root=()
@@ -37,6 +38,9 @@ case "${1:-}" in
     source cmake/architectures.sh
     mapfile -t compilers < <(architectures triplet cross | sed 's/^/g++-/; s/_/-/g')
     packages=("${tests[@]}" "${compilers[@]}")
+    # Debian's npm, unless the machine has an npm of its own, whose Node.js Debian's would conflict
+    # with.
+    if ! command -v npm > /dev/null; then packages+=(npm); fi
     "${as_root[@]}" dpkg --add-architecture i386
     ;;
   *) echo "usage: tests/install_packages.sh [demo]" >&2; exit 2 ;;
