@@ -1,6 +1,8 @@
 // The page: takes the two inputs from the text areas or from files, has a worker make the report
-// with the packet filter's core (core.js holds the worker's script), and shows the report and the
-// packet records. The core does all the reading, matching and printing; this only shows it.
+// with the packet filter's core (core.js holds the worker's script), and shows the report, the
+// packet records with why each is blocked or not, and the rules that never decide. The core does
+// all the reading, matching and printing; this only shows it. The page's address links to the
+// inputs, which the browser keeps too (case.js).
 'use strict';
 
 // The most input the page takes, both inputs together: the core holds a copy of each input as
@@ -13,8 +15,8 @@ const REPORT_SHOWN = 2 * 1024 * 1024;
 // How long typing must pause before the report is made again, in milliseconds.
 const TYPING_PAUSE = 150;
 // The longest case's text that is kept in the browser (case.js); inputs that give a longer one
-// are not kept. Inputs of more bytes than this many times that are not even tried, since DEFLATE
-// packs no more tightly.
+// are not kept. Inputs of more than DEFLATE_MOST times as many bytes are not even packed, since
+// DEFLATE packs no more tightly than that.
 const KEPT_LIMIT = 2 * 1024 * 1024;
 const DEFLATE_MOST = 1032;
 
