@@ -33,12 +33,12 @@ bool field_agrees(std::string_view rule_field, std::string_view packet_field) {
   return rule.substr(0, common) == packet.substr(0, common);
 }
 
-bool rule_matches(std::size_t r, std::size_t p) {
+std::size_t disagreeing_field(std::size_t r, std::size_t p) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
     if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], field_at(packet_fields, p + k)))
-      return false;
+      return k + 1;
   }
-  return true;
+  return 0;
 }
 
 std::size_t blocking_rule(std::size_t p) {

@@ -10,9 +10,15 @@
 // the rule field at its first "*", one is a prefix of the other. An empty field agrees with any.
 bool field_agrees(std::string_view rule_field, std::string_view packet_field);
 
-// True when all six fields of rule r (0 to 2) agree with the packet record starting at position p.
-// Positions past the end of the packet table read as empty fields.
-bool rule_matches(std::size_t r, std::size_t p);
+// 0 when all six fields of rule r (0 to 2) agree with the packet record starting at position p;
+// else the number (1 to 6) of the first that does not. Positions past the end of the packet table
+// read as empty fields.
+std::size_t disagreeing_field(std::size_t r, std::size_t p);
+
+// True when rule r matches the packet record starting at position p: all six fields agree.
+inline bool rule_matches(std::size_t r, std::size_t p) {
+  return disagreeing_field(r, p) == 0;
+}
 
 // The first of the three rules (0 to 2) that matches the packet record starting at position p, or
 // RULE_COUNT when none does.

@@ -32,30 +32,6 @@ class Explain : public testing::Test {
   }
 };
 
-TEST_F(Explain, DisagreeingFieldIsTheFirstThatDoesNotAgree) {
-  const struct {
-    fields rule;
-    fields record;
-    std::size_t expected;
-  } cases[] = {
-      {{"A1", "B*", "*", "80", "*", "X"}, {"A1", "B7", "9", "800", "Q", "X"}, 0},
-      {{"A1", "B*", "*", "80", "*", "X"}, {"A2", "B7", "9", "80", "Q", "X"}, 1},
-      {{"TCP", "10.0.0.*", "*", "192.168.1.1", "23", "*"},
-       {"TCP", "10.0.0.9", "80", "192.168.1.10", "22", "ACK"},
-       5},
-      {{"a", "b", "c", "d", "e", "f"}, {"a", "b", "c", "d", "e", "g"}, 6},
-      {{"a", "b", "c", "d", "e", "f"}, {"a", "x", "c", "d", "e", "g"}, 2},
-      {{"", "", "", "", "", ""}, {"anything", "at", "all", "", "", ""}, 0},
-      {{"D", "D", "D", "D", "D", "D"}, {"D", "D", "D", "", "", ""}, 0},
-  };
-  for (const auto& c : cases) {
-    set_rule(1, c.rule);
-    set_record(c.record);
-    EXPECT_EQ(disagreeing_field(1, 0), c.expected) << c.rule[0] << " against " << c.record[0];
-    EXPECT_EQ(disagreeing_field(1, 0) == 0, rule_matches(1, 0));
-  }
-}
-
 TEST_F(Explain, RuleIsEmptyWhenNoFieldHoldsText) {
   set_rule(0, {"", "", "", "", "", ""});
   set_rule(1, {"", "", "", "", "", "x"});

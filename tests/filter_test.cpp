@@ -187,6 +187,30 @@ TEST_F(Filter, RuleMatchesOnlyWhenAllSixFieldsAgree) {
   }
 }
 
+TEST_F(Filter, DisagreeingFieldIsTheFirstThatDoesNotAgree) {
+  const struct {
+    std::initializer_list<const char*> rule;
+    std::initializer_list<const char*> record;
+    std::size_t expected;
+  } cases[] = {
+      {{"A1", "B*", "*", "80", "*", "X"}, {"A1", "B7", "9", "800", "Q", "X"}, 0},
+      {{"A1", "B*", "*", "80", "*", "X"}, {"A2", "B7", "9", "80", "Q", "X"}, 1},
+      {{"TCP", "10.0.0.*", "*", "192.168.1.1", "23", "*"},
+       {"TCP", "10.0.0.9", "80", "192.168.1.10", "22", "ACK"},
+       5},
+      {{"a", "b", "c", "d", "e", "f"}, {"a", "b", "c", "d", "e", "g"}, 6},
+      {{"a", "b", "c", "d", "e", "f"}, {"a", "x", "c", "d", "e", "g"}, 2},
+      {{"", "", "", "", "", ""}, {"anything", "at", "all", "", "", ""}, 0},
+      {{"D", "D", "D", "D", "D", "D"}, {"D", "D", "D", "", "", ""}, 0},
+  };
+  for (const auto& c : cases) {
+    set_rule(1, c.rule);
+    set_packets(0, c.record);
+    EXPECT_EQ(disagreeing_field(1, 0), c.expected)
+        << *c.rule.begin() << " against " << *c.record.begin();
+  }
+}
+
 TEST_F(Filter, AnyOfTheThreeRulesBlocks) {
   set_rule(0, {"r1", "*", "*", "*", "*", "*"});
   set_rule(1, {"r2", "*", "*", "*", "*", "*"});

@@ -73,12 +73,6 @@ EMSCRIPTEN_KEEPALIVE std::size_t record_count() {
   return listed_record_count();
 }
 
-// The number (1 to 3) of the first rule that blocks the record, or 0 when none does.
-EMSCRIPTEN_KEEPALIVE std::size_t record_rule(std::size_t record) {
-  const std::size_t r = blocking_rule(record * FIELDS_PER_RECORD);
-  return r < RULE_COUNT ? r + 1 : 0;
-}
-
 // 0 when rule r (0 to 2) blocks the record, else the number (1 to 6) of the first of its fields
 // that does not agree with the record's.
 EMSCRIPTEN_KEEPALIVE std::size_t record_verdict(std::size_t r, std::size_t record) {

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "filter.h"
 #include "tables.h"
 
 namespace {
@@ -18,13 +17,6 @@ std::string_view compared(std::string_view field) {
 }
 
 }  // namespace
-
-std::size_t disagreeing_field(std::size_t r, std::size_t p) {
-  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    if (!field_agrees(rule_field(r, k), field_at(packet_fields, p + k))) return k + 1;
-  }
-  return 0;
-}
 
 bool rule_empty(std::size_t r) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {

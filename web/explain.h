@@ -2,11 +2,7 @@
 
 #include <cstddef>
 
-// Why the rules decide as they do, for the web page, from the tables as loaded.
-
-// 0 when rule r (0 to 2) blocks the packet record starting at position p; else the number (1 to
-// 6) of the first of its fields that does not agree with the record's.
-std::size_t disagreeing_field(std::size_t r, std::size_t p);
+// Which rules can never decide, for the web page, from the rule table as loaded.
 
 // Whether all six fields of rule r are empty, so that it blocks every packet.
 bool rule_empty(std::size_t r);

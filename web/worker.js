@@ -80,7 +80,8 @@ async function make_report() {
     for (let k = 0; k < per_record; ++k) fields.push(field(core, 0, r * per_record + k));
     const verdicts = [];
     for (let rule = 0; rule < core._rule_count(); ++rule) verdicts.push(core._record_verdict(rule, r));
-    records.push({ rule: core._record_rule(r), fields, verdicts });
+    // The rule that blocks it is the first that agrees throughout.
+    records.push({ rule: verdicts.indexOf(0) + 1, fields, verdicts });
   }
   const rule_notes = [];
   for (let rule = 0; rule < core._rule_count(); ++rule) {
