@@ -536,6 +536,20 @@ class Page(unittest.TestCase):
         self.assertTrue(self.js("return document.getElementById('save').disabled && "
                                 "document.getElementById('copy').disabled"))
 
+    def test_inputs_over_the_limit_together_get_no_link_and_are_not_kept(self):
+        half = pathlib.Path(self.scratch.name, "half.txt")
+        with half.open("wb") as file:
+            file.truncate(INPUT_LIMIT // 2 + 1)
+        self.open_page(self.http_url + "?keep")
+        self.choose("config-file", half)
+        kept = "return localStorage.getItem('packet-filter-case')"
+        self.wait_until(lambda: self.js(kept), "the inputs kept")
+        before = self.js(kept)
+        self.browser.set_file("packets-file", half)
+        self.wait_until(lambda: self.js(kept) != before, "the kept inputs to change")
+        self.assertEqual(self.js(kept), None)
+        self.assertEqual(self.fragment(), "")
+
     def test_a_browser_that_refuses_the_worker_is_told_what_to_do(self):
         self.browser.open(self.file_url + "?refuse-worker")
         self.wait_until(lambda: self.state() == "error", "the refusal")

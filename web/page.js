@@ -15,10 +15,8 @@ const REPORT_SHOWN = 2 * 1024 * 1024;
 // How long typing must pause before the report is made again, in milliseconds.
 const TYPING_PAUSE = 150;
 // The longest case's text that is kept in the browser (case.js); inputs that give a longer one
-// are not kept. Inputs of more than DEFLATE_MOST times as many bytes are not even packed, since
-// DEFLATE packs no more tightly than that.
+// are not kept.
 const KEPT_LIMIT = 2 * 1024 * 1024;
-const DEFLATE_MOST = 1032;
 
 const by_id = (id) => document.getElementById(id);
 const inputs = {
@@ -161,16 +159,12 @@ function verdict_view(record, rule, rules) {
   const line = document.createElement('div');
   const verdict = record.verdicts[rule - 1];
   const per_rule = record.fields.length;
-  if (verdict === 0) {
-    const text = rule === record.rule ? `rule ${rule} blocks it and decides` :
-        `rule ${rule} blocks it too`;
-    if (rule === record.rule) {
-      const decides = document.createElement('strong');
-      decides.textContent = text;
-      line.append(decides);
-    } else {
-      line.append(text);
-    }
+  if (verdict === 0 && rule === record.rule) {
+    const decides = document.createElement('strong');
+    decides.textContent = `rule ${rule} blocks it and decides`;
+    line.append(decides);
+  } else if (verdict === 0) {
+    line.append(`rule ${rule} blocks it too`);
   } else {
     line.append(`rule ${rule}: field ${verdict} differs, `,
                 field_view(rules[(rule - 1) * per_rule + verdict - 1]), ' against ',
@@ -369,11 +363,12 @@ function run() {
 
 // Makes the case of the inputs, and puts it in the page's address, so that the address is a
 // link to them, and in the browser's storage. Inputs whose case is too long for a link leave the
-// address without one; empty inputs need none.
+// address without one; empty inputs need none, and inputs over the page's limit get none, since
+// no page would open it.
 async function update_case(config, packets) {
   const mine = ++case_made;
   let text = null;
-  if (config.size + packets.size <= KEPT_LIMIT * DEFLATE_MOST) {
+  if (config.size + packets.size <= INPUT_LIMIT) {
     try {
       text = await encode_case(config, packets, KEPT_LIMIT);
     } catch (error) {
@@ -397,12 +392,11 @@ function use_bytes(input, bytes, from) {
   } catch (error) {
     text = null;
   }
-  input.picker.value = '';
   if (text !== null && !/[\r\0\uFEFF]/.test(text)) {
-    input.box.value = text;
-    use_text(input);
+    set_text(input, text);
     return;
   }
+  input.picker.value = '';
   input.file = new File([bytes], input.name);
   input.box.value = '';
   input.note.textContent = `The ${input.what} is the ${from}'s, ${bytes.length} bytes, kept ` +
@@ -438,6 +432,13 @@ async function open_case() {
                'The inputs kept from last time could not be read; type or open new ones.',
         'error');
   }
+}
+
+// Puts text in an input's box, in place of any file chosen.
+function set_text(input, text) {
+  input.box.value = text;
+  input.picker.value = '';
+  use_text(input);
 }
 
 function use_text(input) {
@@ -544,23 +545,15 @@ for (const input of Object.values(inputs)) {
 // The example of the packaged examples/ folder, which example.js holds.
 by_id('example').addEventListener('click', () => {
   user_acts();
-  for (const [input, text] of [[inputs.config, packet_filter_example_config],
-                               [inputs.packets, packet_filter_example_packets]]) {
-    input.box.value = text;
-    input.picker.value = '';
-    use_text(input);
-  }
+  set_text(inputs.config, packet_filter_example_config);
+  set_text(inputs.packets, packet_filter_example_packets);
   run();
 });
 
 // Empties both inputs, and so what is kept (update_case keeps nothing for no input).
 by_id('clear').addEventListener('click', () => {
   user_acts();
-  for (const input of Object.values(inputs)) {
-    input.box.value = '';
-    input.picker.value = '';
-    use_text(input);
-  }
+  for (const input of Object.values(inputs)) set_text(input, '');
   run();
 });
 
