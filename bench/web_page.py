@@ -17,20 +17,18 @@ then for each engine, the page opened from disk:
 Medians of RUNS runs (5: of TOKEN_RUNS). The times are the page's own (performance.now(),
 through web_page_clock.js, which the page loads first in a copy of it).
 """
-import base64
 import gzip
 import pathlib
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
 import browsers  # noqa: E402
+from case_link import case_link  # noqa: E402
 
 quick = sys.argv[1:2] == ["--quick"]
 args = sys.argv[2:] if quick else sys.argv[1:]
@@ -53,13 +51,6 @@ def page_bytes():
         total, zipped = total + len(raw), zipped + packed
         print(f"   {path.name:26} {len(raw):9,} B raw {packed:9,} B gzipped")
     print(f"   {'in all':26} {total:9,} B raw {zipped:9,} B gzipped")
-
-
-def link(config, packets):
-    """A link's fragment to the case, as the user's README says a script makes one."""
-    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
-    data = packer.compress(struct.pack("<I", len(config)) + config + packets) + packer.flush()
-    return "v1." + base64.urlsafe_b64encode(data).decode().rstrip("=")
 
 
 class Bench:
@@ -103,7 +94,7 @@ class Bench:
 
     def link_of_200_fields(self):
         config = b" ".join(b"r%d*" % n for n in range(18))
-        fragment = link(config, b" ".join(b"p%d" % n for n in range(200)))
+        fragment = case_link(config, b" ".join(b"p%d" % n for n in range(200)))
         times = [self.open(fragment) for _ in range(RUNS)]
         print(f"3. a link of 218 fields ({len(fragment)} characters) to its report: "
               f"{statistics.median(times):7.1f} ms")

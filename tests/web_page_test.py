@@ -12,21 +12,21 @@ list. Then the page from a static web server, driven by keyboard alone, and what
 input too large, a file that is not text, or a worker it may not start.
 """
 import base64
+import codecs
 import functools
 import http.server
 import pathlib
+import random
 import re
 import sys
 import tempfile
-import random
-import struct
 import threading
 import time
 import unittest
-import zlib
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the module below
 import browsers  # noqa: E402
+from case_link import case_link, case_of_link  # noqa: E402
 
 ENGINE = sys.argv[1]
 PAGE_DIR = pathlib.Path(sys.argv[2]).resolve()
@@ -44,7 +44,6 @@ def escaped(error):
     return "".join(f"\\x{b:02X}" for b in error.object[error.start:error.end]), error.end
 
 
-import codecs  # noqa: E402
 codecs.register_error("page", escaped)
 
 
@@ -92,24 +91,9 @@ def verdicts(config, packets):
         for r in range(3):
             wrong = [k + 1 for k in range(6) if not agrees(rules[6 * r + k], fields[p + k])]
             each.append(str(wrong[0]) if wrong else "blocks")
-        rows.append(([str(r + 1) for r in range(3) if each[r] == "blocks"] + [""])[0:1] + each)
+        blocked_by = next((str(r + 1) for r in range(3) if each[r] == "blocks"), "")
+        rows.append([blocked_by] + each)
     return rows
-
-
-def case_link(config, packets):
-    """The fragment of a link to a case, as the README says a script makes one."""
-    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
-    data = packer.compress(struct.pack("<I", len(config)) + config + packets) + packer.flush()
-    return "v1." + base64.urlsafe_b64encode(data).decode().rstrip("=")
-
-
-def case_of_link(fragment):
-    """The inputs, (config, packets), of a link's fragment."""
-    version, data = fragment.split(".", 1)
-    assert version == "v1", fragment
-    raw = zlib.decompress(base64.urlsafe_b64decode(data + "=" * (-len(data) % 4)), -15)
-    size = struct.unpack_from("<I", raw)[0]
-    return raw[4:4 + size], raw[4 + size:]
 
 
 def case_inputs(case):
@@ -265,9 +249,7 @@ class Page(unittest.TestCase):
             with self.subTest(case=case.name):
                 self.open_page()
                 self.choose_case(case)
-                config, packets = (case.joinpath(name).read_bytes() if case.joinpath(name).exists()
-                                   else b"" for name in ("kivconfg.txt", "kivinput.txt"))
-                self.assertEqual(self.rows(), [[r[0]] + r[1:] for r in verdicts(config, packets)])
+                self.assertEqual(self.rows(), verdicts(*case_inputs(case)))
 
     def test_why_the_worked_example_is_told_field_by_field(self):
         self.open_page()
@@ -385,9 +367,7 @@ class Page(unittest.TestCase):
         case = CASES_DIR / "nul_and_high_bytes"
         self.open_page()
         self.choose_case(case)
-        for button, name in (("save-config", "kivconfg.txt"), ("save-packets", "kivinput.txt")):
-            self.js("document.getElementById(args[0]).click()", button)
-            self.assertEqual(self.saved(name), case.joinpath(name).read_bytes())
+        self.assertEqual(self.saved_inputs(), case_inputs(case))
         runs = self.runs()
         self.js("const box = document.getElementById('config'); box.value = args[0];"
                 " box.dispatchEvent(new Event('input'))", "r\u00e9gle * *\n")
@@ -429,18 +409,14 @@ class Page(unittest.TestCase):
 
     def test_a_link_that_cannot_be_opened_is_said_plainly_and_changes_nothing_kept(self):
         good = case_link(*case_inputs(CASES_DIR / "worked_example"))
-        bomb = zlib.compressobj(9, zlib.DEFLATED, -15)
-        bomb_data = bomb.compress(struct.pack("<I", 0)) + bomb.compress(
-            bytes(INPUT_LIMIT + (1 << 20))) + bomb.flush()
         bad = {
             "not base64url": "v1.!!!!",
             "not DEFLATE": "v1.AAAA",
             "a later version": "v2." + good[3:],
             "cut short": good[:len(good) // 2],
-            "too large once unpacked":
-                "v1." + base64.urlsafe_b64encode(bomb_data).decode().rstrip("="),
+            "too large once unpacked": case_link(b"", bytes(INPUT_LIMIT + (1 << 20))),
         }
-        kept = "v1." + good[3:]
+        kept = good
         for what, fragment in bad.items():
             with self.subTest(link=what):
                 self.open_page(self.http_url + "?keep")
