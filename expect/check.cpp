@@ -1,0 +1,231 @@
+// packet-filter-check: checks a configuration against a file of expectations, or proposes the
+// configuration with the fewest changes that meets them all. Made for scripts: its exit status
+// says whether every expectation holds.
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "expect_file.h"
+#include "expectations.h"
+#include "solver.h"
+#include "tables.h"
+#include "text_output.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "packet-filter-check";
+
+// The exit statuses.
+constexpr int ALL_HOLD = 0;
+constexpr int SOME_FAIL = 1;
+constexpr int TROUBLE = 2;
+
+constexpr const char* USAGE =
+    "Usage: packet-filter-check [--solve] CONFIG EXPECTATIONS\n"
+    "Checks the rules of the configuration file CONFIG against the expectations of the file\n"
+    "EXPECTATIONS: one a line, a verdict (passes, blocked, blocked-by-1, blocked-by-2 or\n"
+    "blocked-by-3), then one to six fields of a packet record. Prints each expectation that\n"
+    "fails, with why, and then how many hold.\n"
+    "\n"
+    "  --solve    print the configuration with the fewest changed fields that meets every\n"
+    "             expectation, as a configuration file, and the number changed on standard\n"
+    "             error\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "  --         end the options\n"
+    "\n"
+    "Exit status: 0 when every expectation holds (or a configuration meets them), 1 when one\n"
+    "fails (or none meets them), 2 for a usage error or a file that cannot be read.\n"
+    "\n"
+    "Grade a folder of configurations against one file of expectations:\n"
+    "  for config in submissions/*.txt; do\n"
+    "    printf '%s: ' \"$config\"; packet-filter-check \"$config\" expected.txt | tail -n 1\n"
+    "  done\n"
+    "\n"
+    "Fail a CI step when a change lets through a packet that it must not:\n"
+    "  packet-filter-check rules/kivconfg.txt rules/expected.txt\n";
+
+struct file_closer {
+  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
+// What went wrong: said on standard error, and the run ends with TROUBLE.
+struct trouble {
+  std::string message;
+};
+
+file_ptr open_file(const char* path) {
+  file_ptr file(std::fopen(path, "r"));
+  if (!file) throw trouble{std::string(path) + ": " + std::strerror(errno)};
+  return file;
+}
+
+// Fills the rule table from the configuration file, as the simulator does: its first 18 tokens.
+void load_configuration(const char* path) {
+  const file_ptr file = open_file(path);
+  errno = 0;
+  {
+    token_input input(file.get());
+    load_fields(input, rule_fields, RULE_FIELD_COUNT);
+  }
+  if (std::ferror(file.get()) != 0) {
+    throw trouble{std::string(path) + ": cannot be read: " + std::strerror(errno)};
+  }
+}
+
+// Reads every expectation of the file at path into read, which gets each one in turn (keeping
+// at most keep bytes of a field and one more).
+template <typename each_expectation>
+void read_expectations(const char* path, std::size_t keep, each_expectation read) {
+  const file_ptr file = open_file(path);
+  expectation_reader reader(file.get(), keep);
+  expectation e;
+  while (reader.next(e)) read(e);
+  if (!reader.error().empty()) throw trouble{std::string(path) + ": " + reader.error()};
+}
+
+// The length of the longest rule field as the rules compare it.
+std::size_t longest_rule_field() {
+  std::size_t longest = 0;
+  for (const std::string& field : rule_fields) {
+    const std::string_view text = field_text(field);
+    longest = std::max(longest, text.substr(0, text.find('*')).size());
+  }
+  return longest;
+}
+
+void write_out(std::string_view text) {
+  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
+}
+
+// The failing expectations, a line each, then how many hold.
+int check(const char* config_path, const char* expectations_path) {
+  load_configuration(config_path);
+  // Enough of each field to compare it with every rule field; a longer one is shown cut short.
+  const std::size_t keep = std::max<std::size_t>(longest_rule_field() + 1, 4096);
+  const field_shower shown = [keep](std::string_view field) {
+    return field.size() > keep ? std::string(field.substr(0, keep)) + "..." : std::string(field);
+  };
+  std::string failures;
+  std::size_t count = 0;
+  std::size_t held = 0;
+  read_expectations(expectations_path, keep, [&](const expectation& e) {
+    ++count;
+    const std::size_t rule = deciding_rule(e.fields);
+    if (verdict_holds(e.expected, rule)) {
+      ++held;
+      return;
+    }
+    failures += "line " + std::to_string(e.line) + ": expected " +
+                std::string(verdict_word(e.expected)) + ", got " +
+                std::string(verdict_word(outcome(rule))) + ": " +
+                why_it_fails(e.expected, e.fields, rule, shown) + "\n";
+  });
+  write_out(failures);
+  write_out(std::to_string(held) + " of " + std::to_string(count) + " expectations hold\n");
+  return held == count ? ALL_HOLD : SOME_FAIL;
+}
+
+// The configuration that meets every expectation with the fewest changes, on standard output.
+int solve_for(const char* config_path, const char* expectations_path) {
+  load_configuration(config_path);
+  std::vector<expectation> expectations;
+  read_expectations(expectations_path, SIZE_MAX,
+                    [&](const expectation& e) { expectations.push_back(e); });
+  const proposal p = solve(expectations, [&](std::size_t index) {
+    return "line " + std::to_string(expectations[index].line);
+  });
+  switch (p.result) {
+    case proposal::status::none:
+      std::fprintf(stderr, "%s: no configuration meets the expectations: %s\n", PROGRAM,
+                   p.why.c_str());
+      return SOME_FAIL;
+    case proposal::status::not_found:
+      std::fprintf(stderr,
+                   "%s: no configuration was found within the search's bound; one may still "
+                   "exist\n",
+                   PROGRAM);
+      return SOME_FAIL;
+    case proposal::status::fewest:
+    case proposal::status::best_found:
+      break;
+  }
+  {
+    text_output out(stdout);
+    write_configuration(out, p);
+  }
+  std::fprintf(stderr, "%s field%s changed%s\n", std::to_string(p.changes).c_str(),
+               p.changes == 1 ? "" : "s",
+               p.result == proposal::status::best_found
+                   ? ": the best found within the search's bound, not proven the fewest"
+                   : "");
+  return ALL_HOLD;
+}
+
+int usage_error(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAM, why.c_str(), PROGRAM);
+  return TROUBLE;
+}
+
+// Runs the command line; what can go wrong is thrown as trouble.
+int run(int argc, char** argv) {
+  bool solving = false;
+  bool options = true;
+  std::vector<const char*> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--help") {
+      write_out(USAGE);
+      return ALL_HOLD;
+    } else if (options && arg == "--version") {
+      write_out(std::string(PROGRAM) + " " + PACKET_FILTER_VERSION + "\n");
+      return ALL_HOLD;
+    } else if (options && arg == "--solve") {
+      solving = true;
+    } else if (options && arg.size() > 1 && arg.front() == '-') {
+      return usage_error("unknown option " + std::string(arg));
+    } else {
+      operands.push_back(argv[i]);
+    }
+  }
+  if (operands.size() != 2) {
+    return usage_error(operands.size() < 2 ? "CONFIG and EXPECTATIONS are needed"
+                                           : "only CONFIG and EXPECTATIONS are taken");
+  }
+  return solving ? solve_for(operands[0], operands[1]) : check(operands[0], operands[1]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A reader that goes away makes the write fail, which is then said, rather than end the run.
+  static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+#endif
+  int status = TROUBLE;
+  try {
+    status = run(argc, argv);
+  } catch (const trouble& t) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, t.message.c_str());
+    return TROUBLE;
+  } catch (const std::exception&) {  // std::bad_alloc, std::length_error
+    std::fprintf(stderr, "%s: not enough memory\n", PROGRAM);
+    return TROUBLE;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "%s: standard output: %s\n", PROGRAM, std::strerror(errno));
+    return TROUBLE;
+  }
+  return status;
+}

@@ -1,0 +1,156 @@
+#include "expect_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int END = -1;
+
+bool is_white(int c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// A verdict word is short: a first token kept to this many bytes is not one if it is longer.
+constexpr std::size_t WORD_KEPT = 32;
+
+}  // namespace
+
+// The next byte, left unread, or END at the end of the file or after a read error.
+int expectation_reader::peek() {
+  if (next_ == end_) {
+    if (ended_) return END;
+    next_ = 0;
+    end_ = std::fread(buffer_.data(), 1, buffer_.size(), source_);
+    if (end_ < buffer_.size()) {
+      ended_ = true;
+      if (std::ferror(source_) != 0) {
+        error_ = std::string("cannot be read: ") + std::strerror(errno);
+        end_ = 0;
+      }
+    }
+    if (!started_ && std::string_view(buffer_.data(), end_).substr(0, 3) == BYTE_ORDER_MARK) {
+      next_ = BYTE_ORDER_MARK.size();
+    }
+    started_ = true;
+    if (next_ == end_) return END;
+  }
+  return static_cast<unsigned char>(buffer_[next_]);
+}
+
+// Skips the white space of a line, up to its line feed.
+void expectation_reader::skip_white() {
+  for (int c = peek(); c != '\n' && is_white(c); c = peek()) ++next_;
+}
+
+// After skip_white: whether the line has no more tokens. Passes over its line feed.
+bool expectation_reader::at_line_end() {
+  const int c = peek();
+  if (c == '\n') ++next_;
+  return c == '\n' || c == END;
+}
+
+// Passes over the rest of the line, its line feed included.
+void expectation_reader::skip_line() {
+  while (peek() != END) {
+    const void* feed = std::memchr(buffer_.data() + next_, '\n', end_ - next_);
+    if (feed != nullptr) {
+      next_ = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1;
+      return;
+    }
+    next_ = end_;
+  }
+}
+
+// Reads a token: its text (up to a NUL), of which text keeps at most keep bytes and one more.
+void expectation_reader::read_token(std::string& text, std::size_t keep) {
+  text.clear();
+  bool in_text = true;
+  while (true) {
+    const int c = peek();
+    if (c == END || is_white(c)) return;
+    const std::string_view unread(buffer_.data() + next_, end_ - next_);
+    std::size_t n = 0;
+    while (n < unread.size() && !is_white(static_cast<unsigned char>(unread[n]))) ++n;
+    if (in_text) {
+      const std::size_t nul = std::min(unread.find('\0'), n);
+      const std::size_t room = keep == SIZE_MAX || text.size() > keep ? 0 : keep + 1 - text.size();
+      text.append(unread.data(), keep == SIZE_MAX ? nul : std::min(nul, room));
+      in_text = nul == n;
+    }
+    next_ += n;
+  }
+}
+
+bool expectation_reader::fail(const std::string& why) {
+  if (error_.empty()) error_ = "line " + std::to_string(line_) + ": " + why;
+  ended_ = true;
+  next_ = end_ = 0;
+  return false;
+}
+
+// Reads the rest of a line that holds a verdict, which is read already.
+bool expectation_reader::read_line(expectation& e) {
+  std::size_t count = 0;
+  for (std::string& field : e.fields) field.clear();
+  std::string extra;
+  while (skip_white(), !at_line_end()) {
+    if (count == FIELDS_PER_RECORD) {
+      read_token(extra, 0);
+      return fail("more than " + std::to_string(FIELDS_PER_RECORD) + " fields after the verdict");
+    }
+    read_token(e.fields[count++], keep_);
+  }
+  if (count == 0) {
+    return fail(std::string(verdict_word(e.expected)) + " needs one to " +
+                std::to_string(FIELDS_PER_RECORD) + " fields after it");
+  }
+  return true;
+}
+
+bool expectation_reader::next(expectation& e) {
+  if (!error_.empty()) return false;
+  try {
+    std::string word;
+    while (peek() != END) {
+      ++line_;
+      skip_white();
+      if (at_line_end()) continue;
+      read_token(word, WORD_KEPT);
+      if (!word.empty() && word.front() == '#') {
+        skip_line();
+        continue;
+      }
+      const std::optional<verdict> expected =
+          word.size() <= WORD_KEPT ? verdict_named(word) : std::nullopt;
+      if (!expected) {
+        return fail("\"" + word.substr(0, WORD_KEPT) + (word.size() > WORD_KEPT ? "..." : "") +
+                    "\" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 or "
+                    "blocked-by-3");
+      }
+      e.expected = *expected;
+      e.line = line_;
+      return read_line(e) && error_.empty();
+    }
+  } catch (const std::exception&) {  // std::bad_alloc, std::length_error
+    return fail("not enough memory to read it");
+  }
+  return false;
+}
+
+void write_expectation(text_output& out, const expectation& e) {
+  out.write(verdict_word(e.expected));
+  std::size_t count = FIELDS_PER_RECORD;
+  while (count > 1 && e.fields[count - 1].empty()) --count;
+  for (std::size_t k = 0; k < count; ++k) {
+    out.write(" ");
+    out.write(e.fields[k].empty() ? std::string_view("\0", 1) : std::string_view(e.fields[k]));
+  }
+  out.write("\n");
+}

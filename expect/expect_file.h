@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "expectations.h"
+#include "text_output.h"
+
+// One line of an expectations file.
+struct expectation {
+  verdict expected = verdict::passes;
+  record_fields fields;
+  std::size_t line = 0;  // from 1
+};
+
+// An expectations file, read line by line: on each line a verdict word, then one to six fields
+// as tokens, as in a packet file (white space, NUL bytes and a byte-order mark read alike); blank
+// lines and lines whose first token begins with "#" are skipped.
+class expectation_reader {
+ public:
+  // Reads source, which stays the caller's. A field keeps at most keep bytes of its text, and one
+  // more when it has more: enough to compare with any rule field of up to keep bytes.
+  explicit expectation_reader(std::FILE* source, std::size_t keep = SIZE_MAX)
+      : source_(source), keep_(keep) {}
+
+  // Reads the next expectation into e. False at the end of the file, or at a line that is not an
+  // expectation or cannot be read, which error() then says.
+  bool next(expectation& e);
+
+  // What ended the reading: "line N: why" for a line that is not an expectation, or why the file
+  // cannot be read; empty at the end of the file.
+  const std::string& error() const { return error_; }
+
+ private:
+  int peek();
+  void skip_white();
+  void skip_line();
+  bool at_line_end();
+  void read_token(std::string& text, std::size_t keep);
+  bool read_line(expectation& e);
+  bool fail(const std::string& why);
+
+  std::FILE* source_;
+  std::size_t keep_;
+  std::array<char, 1 << 16> buffer_;  // left uninitialised: only buffer_[next_, end_) is read
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  std::size_t line_ = 0;
+  bool started_ = false;
+  bool ended_ = false;
+  std::string error_;
+};
+
+// Writes e as a line of an expectations file that reads back as it: its verdict, then its
+// fields up to the last that holds text (at least one), an empty one as a NUL byte.
+void write_expectation(text_output& out, const expectation& e);

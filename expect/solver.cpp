@@ -1,0 +1,561 @@
+#include "solver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "filter.h"
+
+// The solver's model. Each rule field is worth only the set of records it agrees with. A rule
+// matches the records in the intersection of its six fields' sets; the first rule that matches
+// decides. So rule r must match every record expected to be blocked by it (its required set),
+// must not match a record that is to pass or to be decided by a later rule (its forbidden set),
+// and each record expected to be "blocked" must be matched by one rule at least.
+//
+// Rule fields of one column: a value c agrees with a record's field f when one is a prefix of the
+// other. The values that agree with every field of a required set form a set closed under
+// prefixes; among them, the one that agrees with the fewest records lies at its far end (see
+// least_values). A field that changes takes such a least value: any other would agree with more
+// records and forbid nothing more. So a rule with a given required set has at most 2^6 choices
+// of which fields to change (solve_rule). The records expected to be "blocked" are then shared
+// out among the rules by branch and bound: the first that no rule matches yet is added to each
+// rule's required set in turn (search). Every configuration that meets the expectations matches
+// that record with some rule, so the search misses none, and its cost never falls as a required
+// set grows, which bounds it.
+
+namespace {
+
+// A set of records, by their number.
+class record_set {
+ public:
+  explicit record_set(std::size_t size = 0) : words_((size + 63) / 64) {}
+
+  void add(std::size_t j) { words_[j / 64] |= std::uint64_t{1} << (j % 64); }
+  void remove(std::size_t j) { words_[j / 64] &= ~(std::uint64_t{1} << (j % 64)); }
+  bool has(std::size_t j) const { return (words_[j / 64] >> (j % 64) & 1) != 0; }
+  record_set& operator&=(const record_set& other) {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= other.words_[w];
+    return *this;
+  }
+  record_set& operator|=(const record_set& other) {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+    return *this;
+  }
+  bool empty() const {
+    return std::all_of(words_.begin(), words_.end(), [](std::uint64_t w) { return w == 0; });
+  }
+  bool within(const record_set& other) const {
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+      if ((words_[w] & ~other.words_[w]) != 0) return false;
+    }
+    return true;
+  }
+  std::size_t count() const {
+    std::size_t n = 0;
+    for (std::uint64_t w : words_) {
+      for (; w != 0; w &= w - 1) ++n;
+    }
+    return n;
+  }
+  // The first record in this set and not in other, or none.
+  std::optional<std::size_t> first_not_in(const record_set& other) const {
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+      const std::uint64_t left = words_[w] & ~other.words_[w];
+      if (left == 0) continue;
+      std::size_t bit = 0;
+      while ((left >> bit & 1) == 0) ++bit;
+      return w * 64 + bit;
+    }
+    return std::nullopt;
+  }
+  bool operator==(const record_set& other) const { return words_ == other.words_; }
+  std::string key() const {
+    return {reinterpret_cast<const char*>(words_.data()), words_.size() * sizeof(std::uint64_t)};
+  }
+
+ private:
+  std::vector<std::uint64_t> words_;
+};
+
+record_set operator&(record_set a, const record_set& b) {
+  return a &= b;
+}
+
+// What a record is expected to get, as the outcomes allowed: bit 0 passes, bit N rule N decides.
+using outcomes = unsigned;
+constexpr outcomes ANY_RULE = 0b1110;
+
+outcomes allowed(verdict v) {
+  return v == verdict::passes    ? 1U
+         : v == verdict::blocked ? ANY_RULE
+                                 : 1U << (static_cast<unsigned>(v) - 1);
+}
+
+// "to pass", "to be blocked", "to be blocked by rule N".
+std::string expected_words(outcomes o) {
+  if (o == 1) return "to pass";
+  if (o == ANY_RULE) return "to be blocked";
+  unsigned rule = 1;
+  while ((o >> rule & 1) == 0) ++rule;
+  return "to be blocked by rule " + std::to_string(rule);
+}
+
+// What the rules read of a rule field: its text up to the first "*".
+std::string_view compared(std::string_view field) {
+  const std::string_view text = field_text(field);
+  return text.substr(0, text.find('*'));
+}
+
+// The bytes that a changed field may end with, in the order they are tried: letters and digits
+// first, so that the proposal reads well; never white space, NUL or "*".
+const std::string& ending_bytes() {
+  static const std::string bytes = [] {
+    std::string b = "-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int c = 1; c < 256; ++c) {
+      const bool white = c == ' ' || (c >= '\t' && c <= '\r');
+      if (!white && c != '*' && b.find(static_cast<char>(c)) == std::string::npos) {
+        b += static_cast<char>(c);
+      }
+    }
+    return b;
+  }();
+  return bytes;
+}
+
+// A value for a rule field, with the records it agrees with.
+struct value_choice {
+  std::string value;
+  record_set agrees;
+};
+
+// The best one rule can do for a required set: the fields it changes, at what cost.
+struct rule_choice {
+  bool possible = false;
+  std::size_t cost = 0;
+  std::array<std::optional<std::string>, FIELDS_PER_RECORD> values;  // none: kept
+  record_set matches;
+};
+
+constexpr std::size_t NO_COST = SIZE_MAX;
+
+// The bound on the search: how many sets of required records it looks at.
+constexpr std::size_t SEARCH_BOUND = 200000;
+
+class solver {
+ public:
+  solver(std::vector<const record_fields*> records, std::vector<outcomes> expected);
+
+  // The search for the configuration with the fewest changes; stop_at_first ends it at the first
+  // configuration found, for a search that only asks whether there is one.
+  void search(bool stop_at_first);
+
+  bool found() const { return best_cost_ != NO_COST; }
+  bool bounded() const { return steps_ > SEARCH_BOUND; }
+  std::size_t best_cost() const { return best_cost_; }
+  const std::array<rule_choice, RULE_COUNT>& best() const { return best_; }
+
+  // Whether rule r can match every record of required and none of forbidden.
+  bool rule_possible(std::size_t r, const record_set& required, const record_set& forbidden) {
+    return solve_rule(r, required, forbidden).possible;
+  }
+  // The records that rule r must match, and those it must not.
+  const record_set& required(std::size_t r) const { return required_[r]; }
+  const record_set& forbidden(std::size_t r) const { return forbidden_[r]; }
+  // The records expected to be blocked by any rule, which the search shares out among the rules;
+  // share_only has it share out only those of them that are in only.
+  const record_set& any_rule() const { return any_rule_; }
+  void share_only(const record_set& only) { any_rule_ = all_any_rule_ & only; }
+  std::size_t size() const { return records_.size(); }
+  record_set none() const { return record_set(records_.size()); }
+
+ private:
+  record_set agreeing(std::size_t k, std::string_view value) const;
+  std::vector<value_choice> extensions(std::size_t k, const std::string& start) const;
+  std::vector<value_choice> least_values(std::size_t k, const record_set& required) const;
+  rule_choice solve_rule(std::size_t r, const record_set& required, const record_set& forbidden);
+  void step(std::array<record_set, RULE_COUNT>& required, bool stop_at_first);
+
+  std::vector<const record_fields*> records_;
+  std::array<record_set, RULE_COUNT> required_;
+  std::array<record_set, RULE_COUNT> forbidden_;
+  record_set any_rule_;
+  record_set all_any_rule_;
+  std::array<std::array<record_set, FIELDS_PER_RECORD>, RULE_COUNT> kept_;  // current fields
+  std::array<std::unordered_map<std::string, rule_choice>, RULE_COUNT> known_;
+  std::unordered_set<std::string> seen_;
+  std::size_t steps_ = 0;
+  std::size_t best_cost_ = NO_COST;
+  std::array<rule_choice, RULE_COUNT> best_;
+};
+
+solver::solver(std::vector<const record_fields*> records, std::vector<outcomes> expected)
+    : records_(std::move(records)), any_rule_(records_.size()), all_any_rule_(records_.size()) {
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    required_[r] = forbidden_[r] = record_set(records_.size());
+    for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+      kept_[r][k] = agreeing(k, compared(rule_fields[r * FIELDS_PER_RECORD + k]));
+    }
+  }
+  for (std::size_t j = 0; j < records_.size(); ++j) {
+    if (expected[j] == ANY_RULE) {
+      any_rule_.add(j);
+      all_any_rule_.add(j);
+      continue;
+    }
+    // A record that passes, or that rule N decides, is forbidden to the rules before N (all, if
+    // it passes); rule N must match it.
+    std::size_t rule = 0;
+    while ((expected[j] >> rule & 1) == 0) ++rule;
+    for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+      if (rule == 0 || r + 1 < rule) forbidden_[r].add(j);
+      if (r + 1 == rule) required_[r].add(j);
+    }
+  }
+}
+
+record_set solver::agreeing(std::size_t k, std::string_view value) const {
+  record_set agree(records_.size());
+  for (std::size_t j = 0; j < records_.size(); ++j) {
+    if (field_agrees(value, (*records_[j])[k])) agree.add(j);
+  }
+  return agree;
+}
+
+// The values of column k that extend start, which agrees with every required record, and agree
+// with the fewest records: start followed by a byte that no record's field has there (or start
+// itself, where no record's field extends it). Where every byte is taken, the least of those one
+// byte further on.
+std::vector<value_choice> solver::extensions(std::size_t k, const std::string& start) const {
+  std::array<bool, 256> taken{};
+  bool extended = false;
+  for (const record_fields* record : records_) {
+    const std::string& field = (*record)[k];
+    if (field.size() > start.size() && field.compare(0, start.size(), start) == 0) {
+      taken[static_cast<unsigned char>(field[start.size()])] = true;
+      extended = true;
+    }
+  }
+  if (!extended) return {{start, agreeing(k, start)}};
+  for (const char b : ending_bytes()) {
+    if (!taken[static_cast<unsigned char>(b)]) return {{start + b, agreeing(k, start + b)}};
+  }
+  std::vector<value_choice> least;
+  for (const char b : ending_bytes()) {
+    for (value_choice& choice : extensions(k, start + b)) {
+      const auto within = [&](const value_choice& other) {
+        return other.agrees.within(choice.agrees);
+      };
+      if (std::any_of(least.begin(), least.end(), within)) continue;
+      least.erase(std::remove_if(least.begin(), least.end(),
+                                 [&](const value_choice& other) {
+                                   return choice.agrees.within(other.agrees);
+                                 }),
+                  least.end());
+      least.push_back(std::move(choice));
+    }
+  }
+  return least;
+}
+
+// The values of column k that agree with the field of every required record and with the fewest
+// other records. Such a value is comparable with each of the required fields, so with the longest
+// ones, those that are no prefix of another. If there is one longest, L, the values are the
+// prefixes and the extensions of L; else the prefixes of what the longest have in common. A value
+// holds no "*", which would end it. Among prefixes, the longer agrees with fewer records.
+std::vector<value_choice> solver::least_values(std::size_t k, const record_set& required) const {
+  std::vector<std::string_view> longest;
+  for (std::size_t j = 0; j < records_.size(); ++j) {
+    const std::string_view field = (*records_[j])[k];
+    if (!required.has(j) || field.empty()) continue;
+    const auto extends = [&](std::string_view other) {
+      return other.substr(0, field.size()) == field;
+    };
+    if (std::any_of(longest.begin(), longest.end(), extends)) continue;
+    longest.erase(std::remove_if(longest.begin(), longest.end(),
+                                 [&](std::string_view other) {
+                                   return field.substr(0, other.size()) == other;
+                                 }),
+                  longest.end());
+    longest.push_back(field);
+  }
+  std::string_view common = longest.empty() ? std::string_view() : longest.front();
+  for (const std::string_view field : longest) {
+    std::size_t n = 0;
+    while (n < common.size() && n < field.size() && common[n] == field[n]) ++n;
+    common = common.substr(0, n);
+  }
+  const std::size_t star = common.find('*');
+  if (longest.size() <= 1 && star == std::string_view::npos) {
+    return extensions(k, std::string(common));
+  }
+  const std::string value(common.substr(0, star));
+  return {{value, agreeing(k, value)}};
+}
+
+// The fewest fields of rule r to change so that it matches every required record and no
+// forbidden one; of those, the choice that matches the most records expected to be blocked.
+rule_choice solver::solve_rule(std::size_t r, const record_set& required,
+                               const record_set& forbidden) {
+  std::string key = required.key() + forbidden.key();
+  const auto known = known_[r].find(key);
+  if (known != known_[r].end()) return known->second;
+
+  struct option {
+    std::optional<std::string> value;  // none: kept
+    record_set agrees;
+  };
+  std::array<std::vector<option>, FIELDS_PER_RECORD> options;
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+    const std::string_view current = compared(rule_fields[r * FIELDS_PER_RECORD + k]);
+    if (required.within(kept_[r][k])) options[k].push_back({std::nullopt, kept_[r][k]});
+    for (value_choice& choice : least_values(k, required)) {
+      if (choice.value != current) options[k].push_back({std::move(choice.value), choice.agrees});
+    }
+  }
+
+  rule_choice best;
+  std::size_t best_shared = 0;
+  rule_choice trial;
+  // Tries every choice of the fields from k on, with matched the records that fields 0 to k - 1
+  // agree with.
+  const std::function<void(std::size_t, const record_set&)> choose =
+      [&](std::size_t k, const record_set& matched) {
+        if (best.possible && trial.cost > best.cost) return;
+        if (k == FIELDS_PER_RECORD) {
+          if (!(matched & forbidden).empty()) return;
+          const std::size_t shared = (matched & any_rule_).count();
+          if (best.possible && trial.cost == best.cost && shared <= best_shared) return;
+          best = trial;
+          best.possible = true;
+          best.matches = matched;
+          best_shared = shared;
+          return;
+        }
+        for (const option& o : options[k]) {
+          trial.values[k] = o.value;
+          trial.cost += o.value ? 1 : 0;
+          choose(k + 1, matched & o.agrees);
+          trial.cost -= o.value ? 1 : 0;
+        }
+      };
+  record_set all(records_.size());
+  for (std::size_t j = 0; j < records_.size(); ++j) all.add(j);
+  choose(0, all);
+  return known_[r].emplace(std::move(key), best).first->second;
+}
+
+void solver::search(bool stop_at_first) {
+  std::array<record_set, RULE_COUNT> required = required_;
+  seen_.clear();
+  steps_ = 0;
+  best_cost_ = NO_COST;
+  step(required, stop_at_first);
+}
+
+// One node of the branch and bound: each rule's best for its required set, and, while a record
+// expected to be blocked is matched by none, a branch for each rule that takes it in.
+void solver::step(std::array<record_set, RULE_COUNT>& required, bool stop_at_first) {
+  if ((stop_at_first && found()) || ++steps_ > SEARCH_BOUND) return;
+  std::string key;
+  for (const record_set& set : required) key += set.key();
+  if (!seen_.insert(std::move(key)).second) return;
+
+  std::array<rule_choice, RULE_COUNT> choices;
+  std::size_t cost = 0;
+  record_set matched(records_.size());
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    choices[r] = solve_rule(r, required[r], forbidden_[r]);
+    if (!choices[r].possible) return;
+    cost += choices[r].cost;
+    matched |= choices[r].matches;
+  }
+  if (found() && cost >= best_cost_) return;
+  const std::optional<std::size_t> left = any_rule_.first_not_in(matched);
+  if (!left) {
+    best_cost_ = cost;
+    best_ = choices;
+    return;
+  }
+  // The rules in the order of what taking the record in costs them, the cheapest first.
+  std::array<std::pair<std::size_t, std::size_t>, RULE_COUNT> order;
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    record_set more = required[r];
+    more.add(*left);
+    const rule_choice choice = solve_rule(r, more, forbidden_[r]);
+    order[r] = {choice.possible ? choice.cost - choices[r].cost : NO_COST, r};
+  }
+  std::sort(order.begin(), order.end());
+  for (const auto& [added, r] : order) {
+    if (added == NO_COST) break;
+    const record_set before = required[r];
+    required[r].add(*left);
+    step(required, stop_at_first);
+    required[r] = before;
+  }
+}
+
+// The records of the expectations, each once, with the outcomes that all its expectations allow,
+// and the expectations of each.
+struct merged_records {
+  std::vector<const record_fields*> records;
+  std::vector<outcomes> expected;
+  std::vector<std::vector<std::size_t>> sources;
+};
+
+merged_records merge(const std::vector<expectation>& expectations) {
+  merged_records merged;
+  std::map<record_fields, std::size_t> index;
+  for (std::size_t i = 0; i < expectations.size(); ++i) {
+    const auto [place, added] = index.emplace(expectations[i].fields, merged.records.size());
+    if (added) {
+      merged.records.push_back(&expectations[i].fields);
+      merged.expected.push_back(ANY_RULE | 1U);
+      merged.sources.emplace_back();
+    }
+    merged.expected[place->second] &= allowed(expectations[i].expected);
+    merged.sources[place->second].push_back(i);
+  }
+  return merged;
+}
+
+// Why no configuration exists, in words, when two expectations of one record contradict each
+// other; empty when none do.
+std::string contradiction(const std::vector<expectation>& expectations, const merged_records& m,
+                          const expectation_namer& name) {
+  for (std::size_t j = 0; j < m.records.size(); ++j) {
+    if (m.expected[j] != 0) continue;
+    for (const std::size_t a : m.sources[j]) {
+      for (const std::size_t b : m.sources[j]) {
+        const outcomes oa = allowed(expectations[a].expected);
+        const outcomes ob = allowed(expectations[b].expected);
+        if ((oa & ob) == 0) {
+          return name(a) + " and " + name(b) + " expect the same record " + expected_words(oa) +
+                 " and " + expected_words(ob);
+        }
+      }
+    }
+  }
+  return {};
+}
+
+// Whether each field of record a is a prefix of the same field of record b.
+bool prefix_of(const record_fields& a, const record_fields& b) {
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+    if (b[k].compare(0, a[k].size(), a[k]) != 0) return false;
+  }
+  return true;
+}
+
+// "line 2", "line 2 and line 5", "line 2, line 5 and line 7", for the first expectation of each
+// record in the set.
+std::string names(const record_set& set, const merged_records& m, const expectation_namer& name) {
+  std::vector<std::string> each;
+  for (std::size_t j = 0; j < m.records.size(); ++j) {
+    if (set.has(j)) each.push_back(name(m.sources[j].front()));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == each.size() ? " and " : ", ") + each[i];
+  }
+  return text;
+}
+
+// Why rule r can match its required records only with a forbidden one, if it cannot; else empty.
+// A few of the required records, as few as the search finds, and one forbidden record are named.
+std::string rule_impossible(solver& s, std::size_t r, const merged_records& m,
+                            const expectation_namer& name) {
+  if (s.rule_possible(r, s.required(r), s.forbidden(r))) return {};
+  std::string rule = "rule " + std::to_string(r + 1);
+  for (std::size_t p = 0; p < s.size(); ++p) {
+    if (!s.forbidden(r).has(p)) continue;
+    record_set one = s.none();
+    one.add(p);
+    record_set needed = s.required(r);
+    if (s.rule_possible(r, needed, one)) continue;
+    for (std::size_t q = 0; q < s.size(); ++q) {
+      if (!needed.has(q)) continue;
+      record_set fewer = needed;
+      fewer.remove(q);
+      if (!s.rule_possible(r, fewer, one)) needed = fewer;
+    }
+    std::string why = rule + " must block " + names(needed, m, name) + ", and any rule that does " +
+                      "also blocks " + names(one, m, name) + ", which is expected " +
+                      expected_words(m.expected[p]);
+    const std::optional<std::size_t> q = needed.first_not_in(s.none());
+    if (needed.count() == 1 && prefix_of(*m.records[p], *m.records[*q])) {
+      why += ": each of its fields is a prefix of the same field of " + names(needed, m, name);
+    }
+    return why;
+  }
+  return rule + " cannot block " + names(s.required(r), m, name) +
+         " without blocking a record that it must not";
+}
+
+// Why the records expected to be blocked cannot be shared out among the three rules: as few of
+// them as the search finds that no three rules can block.
+std::string too_few_rules(solver& s, const merged_records& m, const expectation_namer& name) {
+  record_set needed = s.any_rule();
+  for (std::size_t j = 0; j < s.size(); ++j) {
+    if (!needed.has(j)) continue;
+    record_set fewer = needed;
+    fewer.remove(j);
+    s.share_only(fewer);
+    s.search(true);
+    if (!s.found() && !s.bounded()) needed = fewer;
+    s.share_only(needed);
+  }
+  return "more than three rules would be needed: no three rules block each of " +
+         names(needed, m, name) + " without also blocking a record that they must not";
+}
+
+std::string field_token(std::string_view value) {
+  return value.empty() ? std::string("*") : std::string(value);
+}
+
+}  // namespace
+
+proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name) {
+  proposal p;
+  const merged_records merged = merge(expectations);
+  p.why = contradiction(expectations, merged, name);
+  if (!p.why.empty()) return p;
+
+  solver s(merged.records, merged.expected);
+  s.search(false);
+  if (!s.found()) {
+    p.result = s.bounded() ? proposal::status::not_found : proposal::status::none;
+    if (s.bounded()) return p;
+    for (std::size_t r = 0; r < RULE_COUNT && p.why.empty(); ++r) {
+      p.why = rule_impossible(s, r, merged, name);
+    }
+    if (p.why.empty()) p.why = too_few_rules(s, merged, name);
+    return p;
+  }
+  p.result = s.bounded() ? proposal::status::best_found : proposal::status::fewest;
+  p.changes = s.best_cost();
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+      const std::size_t pos = r * FIELDS_PER_RECORD + k;
+      const std::optional<std::string>& value = s.best()[r].values[k];
+      p.fields[pos] = field_token(value ? *value : field_text(rule_fields[pos]));
+    }
+  }
+  return p;
+}
+
+void write_configuration(text_output& out, const proposal& p) {
+  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  if (p.fields.front().compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+    out.write(BYTE_ORDER_MARK);
+  }
+  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
+    out.write(p.fields[pos]);
+    out.write((pos + 1) % FIELDS_PER_RECORD == 0 ? "\n" : " ");
+  }
+}

@@ -1,0 +1,142 @@
+#include "expect_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "expectations.h"
+#include "files.h"
+#include "text_output.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// The expectations of a file's text, as "LINE VERDICT FIELD|FIELD|...", and what ended it.
+struct read_back {
+  std::vector<std::string> lines;
+  std::string error;
+};
+
+read_back read_all(const std::string& text, std::size_t keep = SIZE_MAX) {
+  const file_ptr file = file_holding(text);
+  expectation_reader reader(file.get(), keep);
+  read_back got;
+  expectation e;
+  while (reader.next(e)) {
+    std::string line = std::to_string(e.line) + " " + std::string(verdict_word(e.expected)) + " ";
+    for (std::size_t k = 0; k < e.fields.size(); ++k) line += (k == 0 ? "" : "|") + e.fields[k];
+    got.lines.push_back(line);
+  }
+  got.error = reader.error();
+  return got;
+}
+
+TEST(ExpectationReader, ReadsEachLineAsAVerdictAndUpToSixFields) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+    std::string error;
+  } cases[] = {
+      {"", {}, ""},
+      {"passes a\n", {"1 passes a|||||"}, ""},
+      {"blocked a b c d e f", {"1 blocked a|b|c|d|e|f"}, ""},
+      {"blocked-by-1 a\nblocked-by-2 b\nblocked-by-3 c\n",
+       {"1 blocked-by-1 a|||||", "2 blocked-by-2 b|||||", "3 blocked-by-3 c|||||"},
+       ""},
+      // blank lines, comments and every kind of white space; CR LF line ends
+      {"\n  \t\n# a comment passes x\n#\n\tpasses \x0b a\x0c b \r\n\r\n", {"5 passes a|b||||"}, ""},
+      {"passes a\r\n#x\r\nblocked b\r\n", {"1 passes a|||||", "3 blocked b|||||"}, ""},
+      // a byte-order mark at the very start only; any other byte is part of a token
+      {"\xEF\xBB\xBFpasses \xEF\xBB\xBFx \xff*\x01", {"1 passes \xEF\xBB\xBFx|\xff*\x01||||"}, ""},
+      // a NUL ends what a token keeps, the verdict's too
+      {"passes a\0b c\0\0 \0\n"s, {"1 passes a|c||||"}, ""},
+      {"blocked\0xyz a\n"s, {"1 blocked a|||||"}, ""},
+      // errors name their line, and what was read before them stays read
+      {"passes a\npass a\n",
+       {"1 passes a|||||"},
+       "line 2: \"pass\" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 or "
+       "blocked-by-3"},
+      {"Passes a",
+       {},
+       "line 1: \"Passes\" is not a verdict: passes, blocked, blocked-by-1, "
+       "blocked-by-2 or blocked-by-3"},
+      {"\n\nblocked a b c d e f g\n", {}, "line 3: more than 6 fields after the verdict"},
+      {"passes\n", {}, "line 1: passes needs one to 6 fields after it"},
+      {"blocked-by-2 \r\npasses a", {}, "line 1: blocked-by-2 needs one to 6 fields after it"},
+      {"\0 a\n"s,
+       {},
+       "line 1: \"\" is not a verdict: passes, blocked, blocked-by-1, "
+       "blocked-by-2 or blocked-by-3"},
+  };
+  for (const auto& c : cases) {
+    const read_back got = read_all(c.text);
+    EXPECT_EQ(got.lines, c.lines) << c.text;
+    EXPECT_EQ(got.error, c.error) << c.text;
+  }
+}
+
+TEST(ExpectationReader, LongLinesAreReadInBoundedPieces) {
+  const std::string field(200000, 'f');
+  // A field past keep is kept to keep bytes and one more; one within it whole.
+  const read_back cut = read_all("passes " + field + " ab\n", 10);
+  ASSERT_EQ(cut.lines.size(), 1U);
+  EXPECT_EQ(cut.lines[0], "1 passes " + field.substr(0, 11) + "|ab||||");
+  const read_back whole = read_all("blocked " + field + "\n");
+  EXPECT_EQ(whole.lines, std::vector<std::string>{"1 blocked " + field + "|||||"});
+  // A long comment, and a long word that is no verdict, shown cut short.
+  EXPECT_EQ(read_all("#" + field + "\npasses a").lines,
+            std::vector<std::string>{"2 passes a|||||"});
+  EXPECT_EQ(read_all(field + " a").error,
+            "line 1: \"" + field.substr(0, 32) +
+                "...\" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 or "
+                "blocked-by-3");
+}
+
+#ifdef PACKET_FILTER_TEST_STREAMS
+TEST(ExpectationReader, AReadErrorIsAnErrorNotAnEnd) {
+  scripted_file source("passes a\nblocked b");
+  source.read_fails = true;
+  source.per_read = 4;
+  const file_ptr file = source.open("r");
+  expectation_reader reader(file.get());
+  expectation e;
+  while (reader.next(e)) {
+  }
+  EXPECT_EQ(reader.error().rfind("cannot be read: ", 0), 0U) << reader.error();
+}
+#endif
+
+TEST(WriteExpectation, WritesALineThatReadsBackAsIt) {
+  const struct {
+    verdict expected;
+    record_fields fields;
+    std::string line;
+  } cases[] = {
+      {verdict::passes, {"a", "b", "c", "d", "e", "f"}, "passes a b c d e f\n"},
+      {verdict::blocked_by_2, {"TCP", "", "", "", "", ""}, "blocked-by-2 TCP\n"},
+      // an empty field before one that holds text, or as the only one, is a NUL byte
+      {verdict::blocked, {"", "", "x", "", "", ""}, "blocked \0 \0 x\n"s},
+      {verdict::blocked_by_3, {"", "", "", "", "", ""}, "blocked-by-3 \0\n"s},
+      {verdict::passes, {"#", "\xff", "", "", "", "*"}, "passes # \xff \0 \0 \0 *\n"s},
+  };
+  for (const auto& c : cases) {
+    const file_ptr file = temporary_file();
+    {
+      text_output out(file.get());
+      write_expectation(out, {c.expected, c.fields, 1});
+    }
+    EXPECT_EQ(contents(file.get()), c.line);
+    std::rewind(file.get());
+    expectation_reader reader(file.get());
+    expectation e;
+    ASSERT_TRUE(reader.next(e)) << reader.error();
+    EXPECT_EQ(e.expected, c.expected);
+    EXPECT_EQ(e.fields, c.fields);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "expectations.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "tables.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class Expectations : public testing::Test {
+ protected:
+  // The worked example's rules: A1 B* * 80 * X, C * * * * *, D D D D D D.
+  void SetUp() override {
+    const std::array<std::string, RULE_FIELD_COUNT> rules = {"A1", "B*", "*", "80", "*", "X",
+                                                             "C",  "*",  "*", "*",  "*", "*",
+                                                             "D",  "D",  "D", "D",  "D", "D"};
+    rule_fields = rules;
+  }
+  void TearDown() override { rule_fields.fill(""); }
+
+  static std::string shown(std::string_view field) {
+    std::string text(1, '<');
+    text.append(field).append(1, '>');
+    return text;
+  }
+};
+
+TEST_F(Expectations, VerdictWordsNameTheirVerdicts) {
+  for (const std::string_view word : VERDICT_WORDS) {
+    ASSERT_TRUE(verdict_named(word).has_value()) << word;
+    EXPECT_EQ(verdict_word(*verdict_named(word)), word);
+  }
+  for (const char* word : {"", "pass", "Passes", "blocked-by-0", "blocked-by-4", "blocked "}) {
+    EXPECT_FALSE(verdict_named(word).has_value()) << word;
+  }
+}
+
+TEST_F(Expectations, EachRecordIsDecidedByTheFirstRuleThatMatches) {
+  const struct {
+    record_fields record;
+    std::size_t rule;
+  } cases[] = {
+      {{"A1", "B7", "9", "800", "Q", "X"}, 1},
+      {{"A2", "B7", "9", "80", "Q", "X"}, 0},
+      {{"C", "1", "2", "3", "4", "5"}, 2},
+      {{"D", "D", "D", "", "", ""}, 3},
+      // only the first field holds text, or only the last
+      {{"C", "", "", "", "", ""}, 2},
+      {{"", "", "", "", "", "X"}, 1},
+      {{"", "", "", "", "", "Y"}, 2},
+      {{"", "", "", "", "", ""}, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(deciding_rule(c.record), c.rule) << c.record[0] << " " << c.record[5];
+    EXPECT_EQ(outcome(c.rule), static_cast<verdict>(c.rule == 0 ? 0 : c.rule + 1));
+  }
+}
+
+TEST_F(Expectations, AFailureSaysWhichRuleDecidedInsteadOrWhereTheRuleExpectedDisagrees) {
+  const record_fields passing = {"A2", "B7", "9", "80", "Q", "X"};
+  const record_fields by_2 = {"C", "1", "2", "3", "4", "5"};
+  const record_fields by_3 = {"D", "D", "D", "", "", ""};
+  const struct {
+    verdict expected;
+    const record_fields& record;
+    std::string why;
+  } cases[] = {
+      {verdict::passes, passing, ""},
+      {verdict::blocked_by_2, by_2, ""},
+      {verdict::blocked, by_3, ""},
+      {verdict::passes, by_2, "rule 2 blocks it and decides"},
+      {verdict::blocked_by_3, by_2, "rule 2 blocks it and decides"},
+      {verdict::blocked_by_1, by_2, "rule 1: field 1 differs, <A1> against <C>"},
+      {verdict::blocked_by_2, by_3, "rule 2: field 1 differs, <C> against <D>"},
+      {verdict::blocked_by_2, passing, "rule 2: field 1 differs, <C> against <A2>"},
+      {verdict::blocked_by_1, passing, "rule 1: field 1 differs, <A1> against <A2>"},
+      {verdict::blocked, passing,
+       "no rule blocks it: rule 1: field 1 differs, <A1> against <A2>; rule 2: field 1 differs, "
+       "<C> against <A2>; rule 3: field 1 differs, <D> against <A2>"},
+  };
+  for (const auto& c : cases) {
+    const std::size_t rule = deciding_rule(c.record);
+    EXPECT_EQ(verdict_holds(c.expected, rule), c.why.empty());
+    EXPECT_EQ(why_it_fails(c.expected, c.record, rule, shown), c.why);
+  }
+}
+
+TEST_F(Expectations, TheLastFieldDecidesToo) {
+  rule_fields[5] = "X\0Y"s;  // read as X
+  const record_fields record = {"A1", "B", "", "80", "", "XY"};
+  EXPECT_EQ(deciding_rule(record), 1U);
+  const record_fields other = {"A1", "B", "", "80", "", "Y"};
+  EXPECT_EQ(why_it_fails(verdict::blocked_by_1, other, deciding_rule(other), shown),
+            "rule 1: field 6 differs, <X> against <Y>");
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include "solver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "expect_file.h"
+#include "expectations.h"
+#include "files.h"
+#include "filter.h"
+#include "tables.h"
+#include "text_output.h"
+
+namespace {
+
+using configuration = std::array<std::string, RULE_FIELD_COUNT>;
+
+// What the rules read of a rule field.
+std::string compared(std::string_view field) {
+  const std::string_view text = field_text(field);
+  return std::string(text.substr(0, text.find('*')));
+}
+
+std::string line_name(std::size_t index) {
+  return "line " + std::to_string(index + 1);
+}
+
+// The small world of the exhaustive search. Records vary only in the first, a middle and the last
+// column, over a two-letter alphabet; their other fields are empty, and agree with any rule field.
+constexpr std::array<std::size_t, 3> VARIED = {0, 2, 5};
+const std::vector<std::string> RECORD_VALUES = {"", "a", "b", "aa", "ab", "ba", "bb"};
+// Rule values that behave towards those fields as every value can: each of them, and each
+// followed by a letter that they never hold.
+const std::vector<std::string> RULE_VALUES = {"",  "a",  "b",  "aa",  "ab",  "ba",  "bb",
+                                              "c", "ac", "bc", "aac", "abc", "bac", "bbc"};
+// Fields of the current configuration.
+const std::vector<std::string> CURRENT = {"", "*", "a", "b*", "ab", "a*z", "c", "zz", "bb"};
+
+// The fewest changed fields of the configuration that meet every expectation, by trying every
+// value of the varied columns in each rule; none when no configuration does. A rule is worth
+// the set of records it matches, so each rule's cheapest way to each set is found first, and then
+// every three sets.
+std::optional<std::size_t> fewest_by_search(const configuration& config,
+                                            const std::vector<expectation>& expectations) {
+  const std::size_t n = expectations.size();
+  std::array<std::map<unsigned, std::size_t>, RULE_COUNT> cheapest;
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    std::array<std::vector<std::string>, VARIED.size()> values;
+    std::array<std::string, VARIED.size()> current;
+    for (std::size_t v = 0; v < VARIED.size(); ++v) {
+      current[v] = compared(config[r * FIELDS_PER_RECORD + VARIED[v]]);
+      values[v] = RULE_VALUES;
+      values[v].push_back(current[v]);
+    }
+    for (const std::string& x : values[0]) {
+      for (const std::string& y : values[1]) {
+        for (const std::string& z : values[2]) {
+          const std::array<const std::string*, 3> rule = {&x, &y, &z};
+          unsigned matched = 0;
+          std::size_t cost = 0;
+          for (std::size_t v = 0; v < VARIED.size(); ++v) cost += *rule[v] != current[v] ? 1 : 0;
+          for (std::size_t j = 0; j < n; ++j) {
+            bool all = true;
+            for (std::size_t v = 0; v < VARIED.size(); ++v) {
+              all = all && field_agrees(*rule[v], expectations[j].fields[VARIED[v]]);
+            }
+            if (all) matched |= 1U << j;
+          }
+          const auto [place, added] = cheapest[r].emplace(matched, cost);
+          if (!added && cost < place->second) place->second = cost;
+        }
+      }
+    }
+  }
+  std::optional<std::size_t> fewest;
+  for (const auto& [first, first_cost] : cheapest[0]) {
+    for (const auto& [second, second_cost] : cheapest[1]) {
+      for (const auto& [third, third_cost] : cheapest[2]) {
+        const std::array<unsigned, RULE_COUNT> sets = {first, second, third};
+        bool all_hold = true;
+        for (std::size_t j = 0; j < n && all_hold; ++j) {
+          std::size_t rule = 0;
+          while (rule < RULE_COUNT && (sets[rule] >> j & 1) == 0) ++rule;
+          all_hold = verdict_holds(expectations[j].expected, rule == RULE_COUNT ? 0 : rule + 1);
+        }
+        const std::size_t cost = first_cost + second_cost + third_cost;
+        if (all_hold && (!fewest || cost < *fewest)) fewest = cost;
+      }
+    }
+  }
+  return fewest;
+}
+
+// The proposal as a configuration file, read back as the program reads one.
+configuration read_back(const proposal& p) {
+  const file_ptr file = temporary_file();
+  {
+    text_output out(file.get());
+    write_configuration(out, p);
+  }
+  std::rewind(file.get());
+  token_input input(file.get());
+  configuration read;
+  for (std::string& field : read) input.read_token(field);
+  std::string more;
+  input.read_token(more);
+  EXPECT_EQ(more, "") << "a proposal holds 18 tokens";
+  return read;
+}
+
+// Checks a proposal for config, which the rule table holds: read back, it meets every
+// expectation, it changes as many fields as it says, and a field that keeps its value keeps its
+// text.
+void check_proposal(const configuration& config, const proposal& p,
+                    const std::vector<expectation>& expectations) {
+  const configuration proposed = read_back(p);
+  std::size_t changed = 0;
+  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
+    if (compared(proposed[pos]) != compared(config[pos])) {
+      ++changed;
+    } else {
+      EXPECT_EQ(proposed[pos], config[pos].empty() ? "*" : std::string(field_text(config[pos])))
+          << pos;
+    }
+  }
+  EXPECT_EQ(changed, p.changes);
+  rule_fields = proposed;
+  for (const expectation& e : expectations) {
+    EXPECT_TRUE(verdict_holds(e.expected, deciding_rule(e.fields)))
+        << "line " << e.line << " expects " << verdict_word(e.expected);
+  }
+  rule_fields = config;
+}
+
+class Solver : public testing::Test {
+ protected:
+  void TearDown() override { rule_fields.fill(""); }
+};
+
+TEST_F(Solver, FindsTheFewestChangesWhereverTheExhaustiveSearchFindsAny) {
+  std::mt19937 random(20261225);
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  std::size_t solved = 0;
+  std::size_t impossible = 0;
+  for (int round = 0; round < 1500; ++round) {
+    configuration config;
+    for (std::string& field : config) field = pick(CURRENT);
+    std::vector<expectation> expectations;
+    const std::size_t n = std::uniform_int_distribution<std::size_t>(1, 6)(random);
+    for (std::size_t j = 0; j < n; ++j) {
+      expectation e;
+      e.line = j + 1;
+      e.expected = static_cast<verdict>(std::uniform_int_distribution<int>(0, 4)(random));
+      if (j > 0 && std::uniform_int_distribution<int>(0, 5)(random) == 0) {
+        e.fields = expectations[j - 1].fields;  // the same record again
+      } else {
+        for (const std::size_t k : VARIED) e.fields[k] = pick(RECORD_VALUES);
+      }
+      expectations.push_back(e);
+    }
+    rule_fields = config;
+    const proposal p = solve(expectations, line_name);
+    const std::optional<std::size_t> fewest = fewest_by_search(config, expectations);
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (!fewest) {
+      EXPECT_EQ(p.result, proposal::status::none);
+      EXPECT_NE(p.why, "");
+      ++impossible;
+      continue;
+    }
+    ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
+    EXPECT_EQ(p.changes, *fewest);
+    check_proposal(config, p, expectations);
+    ++solved;
+  }
+  // Both kinds of answer are tried many times.
+  EXPECT_GT(solved, 300U);
+  EXPECT_GT(impossible, 300U);
+}
+
+// A configuration for one rule repeated: "x" in the first field, "*" in the others.
+configuration first_fields(const std::string& first, const std::string& second,
+                           const std::string& third) {
+  configuration config;
+  config.fill("*");
+  config[0] = first;
+  config[FIELDS_PER_RECORD] = second;
+  config[2 * FIELDS_PER_RECORD] = third;
+  return config;
+}
+
+expectation expect(verdict v, const std::string& first, const std::string& last = "") {
+  expectation e;
+  e.expected = v;
+  e.fields[0] = first;
+  e.fields[FIELDS_PER_RECORD - 1] = last;
+  return e;
+}
+
+TEST_F(Solver, SaysWhyNoConfigurationMeetsTheExpectations) {
+  const struct {
+    std::vector<expectation> expectations;
+    std::string why;
+  } cases[] = {
+      {{expect(verdict::passes, "a"), expect(verdict::blocked_by_1, "a")},
+       "line 1 and line 2 expect the same record to pass and to be blocked by rule 1"},
+      {{expect(verdict::blocked_by_2, "ab", "x"), expect(verdict::blocked, "q"),
+        expect(verdict::passes, "a")},
+       "rule 2 must block line 1, and any rule that does also blocks line 3, which is expected "
+       "to pass: each of its fields is a prefix of the same field of line 1"},
+      {{expect(verdict::blocked_by_1, "ab"), expect(verdict::blocked_by_1, "b", "x"),
+        expect(verdict::blocked_by_2, "a", "x")},
+       "rule 1 must block line 1 and line 2, and any rule that does also blocks line 3, which is "
+       "expected to be blocked by rule 2"},
+      {{expect(verdict::blocked, "a"), expect(verdict::blocked, "b"), expect(verdict::blocked, "c"),
+        expect(verdict::passes, "e"), expect(verdict::blocked, "d")},
+       "more than three rules would be needed: no three rules block each of line 1, line 2, "
+       "line 3 and line 5 without also blocking a record that they must not"},
+  };
+  for (const auto& c : cases) {
+    rule_fields = first_fields("x", "y", "z");
+    const proposal p = solve(c.expectations, line_name);
+    EXPECT_EQ(p.result, proposal::status::none);
+    EXPECT_EQ(p.why, c.why);
+  }
+}
+
+TEST_F(Solver, NoExpectationsNeedNoChange) {
+  const configuration config = first_fields("TCP", "", "1*5");
+  rule_fields = config;
+  const proposal p = solve({}, line_name);
+  ASSERT_EQ(p.result, proposal::status::fewest);
+  EXPECT_EQ(p.changes, 0U);
+  check_proposal(config, p, {});
+}
+
+// Where every byte that a field may end with follows the same start in some record, the least
+// value lies one byte further on.
+TEST_F(Solver, FindsAValueWhereEveryNextByteIsTaken) {
+  std::vector<expectation> expectations = {expect(verdict::blocked_by_1, "", "x")};
+  for (int c = 1; c < 256; ++c) {
+    const bool white = c == ' ' || (c >= '\t' && c <= '\r');
+    if (white || c == '*') continue;
+    expectations.push_back(expect(verdict::passes, c == '-' ? "-x" : std::string(1, char(c))));
+  }
+  const configuration config = first_fields("", "--", "--");
+  rule_fields = config;
+  const proposal p = solve(expectations, line_name);
+  ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
+  EXPECT_EQ(p.changes, 1U);
+  EXPECT_EQ(p.fields[0], "--");
+  check_proposal(config, p, expectations);
+
+  for (expectation& e : expectations) {
+    if (e.fields[0] == "-x") e.fields[0] = "-";  // now no value can miss them all
+  }
+  const proposal none = solve(expectations, line_name);
+  EXPECT_EQ(none.result, proposal::status::none) << none.fields[0];
+}
+
+TEST_F(Solver, AFirstFieldThatBeginsWithAByteOrderMarkReadsBackWhole) {
+  const configuration config = first_fields("x", "y", "z");
+  rule_fields = config;
+  const std::vector<expectation> expectations = {expect(verdict::blocked_by_1,
+                                                        "\xEF\xBB\xBF"
+                                                        "a"),
+                                                 expect(verdict::passes, "x")};
+  const proposal p = solve(expectations, line_name);
+  ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
+  EXPECT_EQ(read_back(p)[0].rfind("\xEF\xBB\xBF", 0), 0U);
+  check_proposal(config, p, expectations);
+}
+
+}  // namespace
