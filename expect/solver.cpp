@@ -31,42 +31,45 @@
 
 namespace {
 
-// A set of records, by their number.
+// A set of records, by their number. Sets of up to 128 records, as many as the page has and more,
+// are held in place; larger ones on the heap.
 class record_set {
  public:
-  explicit record_set(std::size_t size = 0) : words_((size + 63) / 64) {}
+  explicit record_set(std::size_t size = 0) : words_((size + 63) / 64) {
+    if (words_ > IN_PLACE) heap_.resize(words_);
+  }
 
-  void add(std::size_t j) { words_[j / 64] |= std::uint64_t{1} << (j % 64); }
-  void remove(std::size_t j) { words_[j / 64] &= ~(std::uint64_t{1} << (j % 64)); }
-  bool has(std::size_t j) const { return (words_[j / 64] >> (j % 64) & 1) != 0; }
+  void add(std::size_t j) { data()[j / 64] |= std::uint64_t{1} << (j % 64); }
+  void remove(std::size_t j) { data()[j / 64] &= ~(std::uint64_t{1} << (j % 64)); }
+  bool has(std::size_t j) const { return (data()[j / 64] >> (j % 64) & 1) != 0; }
   record_set& operator&=(const record_set& other) {
-    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] &= other.words_[w];
+    for (std::size_t w = 0; w < words_; ++w) data()[w] &= other.data()[w];
     return *this;
   }
   record_set& operator|=(const record_set& other) {
-    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+    for (std::size_t w = 0; w < words_; ++w) data()[w] |= other.data()[w];
     return *this;
   }
   bool empty() const {
-    return std::all_of(words_.begin(), words_.end(), [](std::uint64_t w) { return w == 0; });
+    return std::all_of(data(), data() + words_, [](std::uint64_t w) { return w == 0; });
   }
   bool within(const record_set& other) const {
-    for (std::size_t w = 0; w < words_.size(); ++w) {
-      if ((words_[w] & ~other.words_[w]) != 0) return false;
+    for (std::size_t w = 0; w < words_; ++w) {
+      if ((data()[w] & ~other.data()[w]) != 0) return false;
     }
     return true;
   }
   std::size_t count() const {
     std::size_t n = 0;
-    for (std::uint64_t w : words_) {
-      for (; w != 0; w &= w - 1) ++n;
+    for (std::size_t w = 0; w < words_; ++w) {
+      for (std::uint64_t bits = data()[w]; bits != 0; bits &= bits - 1) ++n;
     }
     return n;
   }
   // The first record in this set and not in other, or none.
   std::optional<std::size_t> first_not_in(const record_set& other) const {
-    for (std::size_t w = 0; w < words_.size(); ++w) {
-      const std::uint64_t left = words_[w] & ~other.words_[w];
+    for (std::size_t w = 0; w < words_; ++w) {
+      const std::uint64_t left = data()[w] & ~other.data()[w];
       if (left == 0) continue;
       std::size_t bit = 0;
       while ((left >> bit & 1) == 0) ++bit;
@@ -74,13 +77,22 @@ class record_set {
     }
     return std::nullopt;
   }
-  bool operator==(const record_set& other) const { return words_ == other.words_; }
-  std::string key() const {
-    return {reinterpret_cast<const char*>(words_.data()), words_.size() * sizeof(std::uint64_t)};
+  bool operator==(const record_set& other) const {
+    return std::equal(data(), data() + words_, other.data());
+  }
+  // Appends the set's bits to key.
+  void append_to(std::string& key) const {
+    key.append(reinterpret_cast<const char*>(data()), words_ * sizeof(std::uint64_t));
   }
 
  private:
-  std::vector<std::uint64_t> words_;
+  static constexpr std::size_t IN_PLACE = 2;
+  std::uint64_t* data() { return words_ <= IN_PLACE ? in_place_.data() : heap_.data(); }
+  const std::uint64_t* data() const { return words_ <= IN_PLACE ? in_place_.data() : heap_.data(); }
+
+  std::size_t words_;
+  std::array<std::uint64_t, IN_PLACE> in_place_{};
+  std::vector<std::uint64_t> heap_;
 };
 
 record_set operator&(record_set a, const record_set& b) {
@@ -144,19 +156,22 @@ struct rule_choice {
 
 constexpr std::size_t NO_COST = SIZE_MAX;
 
-// The bound on the search: how many sets of required records it looks at.
-constexpr std::size_t SEARCH_BOUND = 200000;
+// The bounds on the search, in how many sets of required records it looks at: for the fewest
+// changes, and for each search that looks for why there is no configuration. Each is many times
+// what the hardest cases of 34 records take.
+constexpr std::size_t SEARCH_BOUND = 20000;
+constexpr std::size_t WHY_BOUND = 2000;
 
 class solver {
  public:
   solver(std::vector<const record_fields*> records, std::vector<outcomes> expected);
 
-  // The search for the configuration with the fewest changes; stop_at_first ends it at the first
-  // configuration found, for a search that only asks whether there is one.
-  void search(bool stop_at_first);
+  // The search for the configuration with the fewest changes, within bound; stop_at_first ends it
+  // at the first configuration found, for a search that only asks whether there is one.
+  void search(bool stop_at_first, std::size_t bound);
 
   bool found() const { return best_cost_ != NO_COST; }
-  bool bounded() const { return steps_ > SEARCH_BOUND; }
+  bool bounded() const { return steps_ > bound_; }
   std::size_t best_cost() const { return best_cost_; }
   const std::array<rule_choice, RULE_COUNT>& best() const { return best_; }
 
@@ -178,7 +193,8 @@ class solver {
   record_set agreeing(std::size_t k, std::string_view value) const;
   std::vector<value_choice> extensions(std::size_t k, const std::string& start) const;
   std::vector<value_choice> least_values(std::size_t k, const record_set& required) const;
-  rule_choice solve_rule(std::size_t r, const record_set& required, const record_set& forbidden);
+  const rule_choice& solve_rule(std::size_t r, const record_set& required,
+                                const record_set& forbidden);
   void step(std::array<record_set, RULE_COUNT>& required, bool stop_at_first);
 
   std::vector<const record_fields*> records_;
@@ -190,6 +206,7 @@ class solver {
   std::array<std::unordered_map<std::string, rule_choice>, RULE_COUNT> known_;
   std::unordered_set<std::string> seen_;
   std::size_t steps_ = 0;
+  std::size_t bound_ = 0;
   std::size_t best_cost_ = NO_COST;
   std::array<rule_choice, RULE_COUNT> best_;
 };
@@ -300,9 +317,11 @@ std::vector<value_choice> solver::least_values(std::size_t k, const record_set& 
 
 // The fewest fields of rule r to change so that it matches every required record and no
 // forbidden one; of those, the choice that matches the most records expected to be blocked.
-rule_choice solver::solve_rule(std::size_t r, const record_set& required,
-                               const record_set& forbidden) {
-  std::string key = required.key() + forbidden.key();
+const rule_choice& solver::solve_rule(std::size_t r, const record_set& required,
+                                      const record_set& forbidden) {
+  std::string key;
+  required.append_to(key);
+  forbidden.append_to(key);
   const auto known = known_[r].find(key);
   if (known != known_[r].end()) return known->second;
 
@@ -350,10 +369,11 @@ rule_choice solver::solve_rule(std::size_t r, const record_set& required,
   return known_[r].emplace(std::move(key), best).first->second;
 }
 
-void solver::search(bool stop_at_first) {
+void solver::search(bool stop_at_first, std::size_t bound) {
   std::array<record_set, RULE_COUNT> required = required_;
   seen_.clear();
   steps_ = 0;
+  bound_ = bound;
   best_cost_ = NO_COST;
   step(required, stop_at_first);
 }
@@ -361,40 +381,58 @@ void solver::search(bool stop_at_first) {
 // One node of the branch and bound: each rule's best for its required set, and, while a record
 // expected to be blocked is matched by none, a branch for each rule that takes it in.
 void solver::step(std::array<record_set, RULE_COUNT>& required, bool stop_at_first) {
-  if ((stop_at_first && found()) || ++steps_ > SEARCH_BOUND) return;
+  if ((stop_at_first && found()) || ++steps_ > bound_) return;
   std::string key;
-  for (const record_set& set : required) key += set.key();
+  for (const record_set& set : required) set.append_to(key);
   if (!seen_.insert(std::move(key)).second) return;
 
-  std::array<rule_choice, RULE_COUNT> choices;
+  std::array<const rule_choice*, RULE_COUNT> choices{};
   std::size_t cost = 0;
   record_set matched(records_.size());
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    choices[r] = solve_rule(r, required[r], forbidden_[r]);
-    if (!choices[r].possible) return;
-    cost += choices[r].cost;
-    matched |= choices[r].matches;
+    choices[r] = &solve_rule(r, required[r], forbidden_[r]);
+    if (!choices[r]->possible) return;
+    cost += choices[r]->cost;
+    matched |= choices[r]->matches;
   }
   if (found() && cost >= best_cost_) return;
-  const std::optional<std::size_t> left = any_rule_.first_not_in(matched);
-  if (!left) {
+  if (any_rule_.within(matched)) {
     best_cost_ = cost;
-    best_ = choices;
+    for (std::size_t r = 0; r < RULE_COUNT; ++r) best_[r] = *choices[r];
     return;
   }
-  // The rules in the order of what taking the record in costs them, the cheapest first.
-  std::array<std::pair<std::size_t, std::size_t>, RULE_COUNT> order;
-  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    record_set more = required[r];
-    more.add(*left);
-    const rule_choice choice = solve_rule(r, more, forbidden_[r]);
-    order[r] = {choice.possible ? choice.cost - choices[r].cost : NO_COST, r};
+  // Each record expected to be blocked that no rule matches yet must be taken in by one, at least
+  // at what the cheapest rule would add for it, which bounds what the node can reach. The branches
+  // are those of the record that the fewest rules can take in (and of those, the dearest), the
+  // cheapest rule first.
+  std::array<std::pair<std::size_t, std::size_t>, RULE_COUNT> order{};
+  std::size_t fewest_rules = RULE_COUNT + 1;
+  std::size_t branch_on = 0;
+  for (std::size_t j = 0; j < records_.size(); ++j) {
+    if (!any_rule_.has(j) || matched.has(j)) continue;
+    std::array<std::pair<std::size_t, std::size_t>, RULE_COUNT> added{};
+    std::size_t rules = 0;
+    std::size_t cheapest = NO_COST;
+    for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+      record_set more = required[r];
+      more.add(j);
+      const rule_choice& choice = solve_rule(r, more, forbidden_[r]);
+      added[r] = {choice.possible ? choice.cost - choices[r]->cost : NO_COST, r};
+      if (choice.possible) ++rules;
+      cheapest = std::min(cheapest, added[r].first);
+    }
+    if (rules == 0 || (found() && cost + cheapest >= best_cost_)) return;
+    if (rules < fewest_rules || (rules == fewest_rules && cheapest > order[0].first)) {
+      fewest_rules = rules;
+      branch_on = j;
+      order = added;
+      std::sort(order.begin(), order.end());
+    }
   }
-  std::sort(order.begin(), order.end());
   for (const auto& [added, r] : order) {
-    if (added == NO_COST) break;
+    if (added == NO_COST || (found() && cost + added >= best_cost_)) break;
     const record_set before = required[r];
-    required[r].add(*left);
+    required[r].add(branch_on);
     step(required, stop_at_first);
     required[r] = before;
   }
@@ -498,20 +536,36 @@ std::string rule_impossible(solver& s, std::size_t r, const merged_records& m,
 }
 
 // Why the records expected to be blocked cannot be shared out among the three rules: as few of
-// them as the search finds that no three rules can block.
+// them as the search finds that no three rules can block. They are taken in one by one until no
+// configuration blocks them all, and then each is left out that can be. Where the search cannot
+// tell within its bound, all of them are named.
 std::string too_few_rules(solver& s, const merged_records& m, const expectation_namer& name) {
-  record_set needed = s.any_rule();
+  const auto impossible = [&s](const record_set& blocked) {
+    s.share_only(blocked);
+    s.search(true, WHY_BOUND);
+    return !s.found() && !s.bounded();
+  };
+  const record_set all = s.any_rule();
+  record_set needed = s.none();
+  for (std::size_t j = 0; j < s.size(); ++j) {
+    if (!all.has(j)) continue;
+    needed.add(j);
+    if (impossible(needed)) break;
+    if (s.bounded()) needed = all;
+  }
   for (std::size_t j = 0; j < s.size(); ++j) {
     if (!needed.has(j)) continue;
     record_set fewer = needed;
     fewer.remove(j);
-    s.share_only(fewer);
-    s.search(true);
-    if (!s.found() && !s.bounded()) needed = fewer;
-    s.share_only(needed);
+    if (impossible(fewer)) needed = fewer;
   }
-  return "more than three rules would be needed: no three rules block each of " +
-         names(needed, m, name) + " without also blocking a record that they must not";
+  const std::string them = names(needed, m, name);
+  if (needed.count() > RULE_COUNT) {
+    return "more than three rules would be needed: no three rules block each of " + them +
+           " without also blocking a record that they must not";
+  }
+  if (needed.count() == 1) return "no rule that meets the other expectations also blocks " + them;
+  return "no three rules that meet the other expectations also block each of " + them;
 }
 
 std::string field_token(std::string_view value) {
@@ -527,7 +581,7 @@ proposal solve(const std::vector<expectation>& expectations, const expectation_n
   if (!p.why.empty()) return p;
 
   solver s(merged.records, merged.expected);
-  s.search(false);
+  s.search(false, SEARCH_BOUND);
   if (!s.found()) {
     p.result = s.bounded() ? proposal::status::not_found : proposal::status::none;
     if (s.bounded()) return p;
