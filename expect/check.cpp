@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_usage.h"
 #include "expect_file.h"
 #include "expectations.h"
 #include "solver.h"
@@ -27,31 +28,6 @@ constexpr const char* PROGRAM = "packet-filter-check";
 constexpr int ALL_HOLD = 0;
 constexpr int SOME_FAIL = 1;
 constexpr int TROUBLE = 2;
-
-constexpr const char* USAGE =
-    "Usage: packet-filter-check [--solve] CONFIG EXPECTATIONS\n"
-    "Checks the rules of the configuration file CONFIG against the expectations of the file\n"
-    "EXPECTATIONS: one a line, a verdict (passes, blocked, blocked-by-1, blocked-by-2 or\n"
-    "blocked-by-3), then one to six fields of a packet record. Prints each expectation that\n"
-    "fails, with why, and then how many hold.\n"
-    "\n"
-    "  --solve    print the configuration with the fewest changed fields that meets every\n"
-    "             expectation, as a configuration file, and the number changed on standard\n"
-    "             error\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
-    "  --         end the options\n"
-    "\n"
-    "Exit status: 0 when every expectation holds (or a configuration meets them), 1 when one\n"
-    "fails (or none meets them), 2 for a usage error or a file that cannot be read.\n"
-    "\n"
-    "Grade a folder of configurations against one file of expectations:\n"
-    "  for config in submissions/*.txt; do\n"
-    "    printf '%s: ' \"$config\"; packet-filter-check \"$config\" expected.txt | tail -n 1\n"
-    "  done\n"
-    "\n"
-    "Fail a CI step when a change lets through a packet that it must not:\n"
-    "  packet-filter-check rules/kivconfg.txt rules/expected.txt\n";
 
 struct file_closer {
   void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
@@ -107,6 +83,12 @@ void write_out(std::string_view text) {
   static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
 }
 
+// Says text on standard error, a line of its own, led by the program's name unless bare is set.
+void say(const std::string& text, bool bare = false) {
+  const std::string line = (bare ? "" : std::string(PROGRAM) + ": ") + text + "\n";
+  static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
+}
+
 // The failing expectations, a line each, then how many hold.
 int check(const char* config_path, const char* expectations_path) {
   load_configuration(config_path);
@@ -146,14 +128,10 @@ int solve_for(const char* config_path, const char* expectations_path) {
   });
   switch (p.result) {
     case proposal::status::none:
-      std::fprintf(stderr, "%s: no configuration meets the expectations: %s\n", PROGRAM,
-                   p.why.c_str());
+      say("no configuration meets the expectations: " + p.why);
       return SOME_FAIL;
     case proposal::status::not_found:
-      std::fprintf(stderr,
-                   "%s: no configuration was found within the search's bound; one may still "
-                   "exist\n",
-                   PROGRAM);
+      say("no configuration was found within the search's bound; one may still exist");
       return SOME_FAIL;
     case proposal::status::fewest:
     case proposal::status::best_found:
@@ -163,16 +141,17 @@ int solve_for(const char* config_path, const char* expectations_path) {
     text_output out(stdout);
     write_configuration(out, p);
   }
-  std::fprintf(stderr, "%s field%s changed%s\n", std::to_string(p.changes).c_str(),
-               p.changes == 1 ? "" : "s",
-               p.result == proposal::status::best_found
-                   ? ": the best found within the search's bound, not proven the fewest"
-                   : "");
+  say(std::to_string(p.changes) + (p.changes == 1 ? " field changed" : " fields changed") +
+          (p.result == proposal::status::best_found
+               ? ": the best found within the search's bound, not proven the fewest"
+               : ""),
+      true);
   return ALL_HOLD;
 }
 
 int usage_error(const std::string& why) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAM, why.c_str(), PROGRAM);
+  say(why);
+  say("Try '" + std::string(PROGRAM) + " --help'.", true);
   return TROUBLE;
 }
 
@@ -217,14 +196,14 @@ int main(int argc, char** argv) {
   try {
     status = run(argc, argv);
   } catch (const trouble& t) {
-    std::fprintf(stderr, "%s: %s\n", PROGRAM, t.message.c_str());
+    say(t.message);
     return TROUBLE;
   } catch (const std::exception&) {  // std::bad_alloc, std::length_error
-    std::fprintf(stderr, "%s: not enough memory\n", PROGRAM);
+    say("not enough memory");
     return TROUBLE;
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "%s: standard output: %s\n", PROGRAM, std::strerror(errno));
+    say(std::string("standard output: ") + std::strerror(errno));
     return TROUBLE;
   }
   return status;

@@ -25,7 +25,7 @@ constexpr std::size_t WORD_KEPT = 32;
 // The next byte, left unread, or END at the end of the file or after a read error.
 int expectation_reader::peek() {
   if (next_ == end_) {
-    if (ended_) return END;
+    if (ended_ || source_ == nullptr) return END;
     next_ = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), source_);
     if (end_ < buffer_.size()) {

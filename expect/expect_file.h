@@ -21,8 +21,9 @@ struct expectation {
 // lines and lines whose first token begins with "#" are skipped.
 class expectation_reader {
  public:
-  // Reads source, which stays the caller's. A field keeps at most keep bytes of its text, and one
-  // more when it has more: enough to compare with any rule field of up to keep bytes.
+  // Reads source, which stays the caller's; with none, it reads as an empty file. A field keeps at
+  // most keep bytes of its text, and one more when it has more: enough to compare with any rule
+  // field of up to keep bytes.
   explicit expectation_reader(std::FILE* source, std::size_t keep = SIZE_MAX)
       : source_(source), keep_(keep) {}
 

@@ -193,8 +193,32 @@ class solver {
   record_set agreeing(std::size_t k, std::string_view value) const;
   std::vector<value_choice> extensions(std::size_t k, const std::string& start) const;
   std::vector<value_choice> least_values(std::size_t k, const record_set& required) const;
+  // A field of a rule as it may be: its value (none: kept), and the records it agrees with.
+  struct field_option {
+    std::optional<std::string> value;
+    record_set agrees;
+  };
+  using rule_options = std::array<std::vector<field_option>, FIELDS_PER_RECORD>;
+  // What taking a record in costs each rule more, as (cost, rule), the cheapest first.
+  using rule_costs = std::array<std::pair<std::size_t, std::size_t>, RULE_COUNT>;
+  // A record to branch on, and what taking it in costs each rule.
+  struct branch {
+    // cppcheck-suppress unusedStructMember ; both are read through the optional that holds them
+    std::size_t record;
+    // cppcheck-suppress unusedStructMember
+    rule_costs added;
+  };
+
+  rule_options field_options(std::size_t r, const record_set& required) const;
+  void choose_fields(const rule_options& options, const record_set& forbidden, std::size_t k,
+                     const record_set& matched, rule_choice& trial, rule_choice& best) const;
   const rule_choice& solve_rule(std::size_t r, const record_set& required,
                                 const record_set& forbidden);
+  rule_costs costs_of_taking(std::size_t j, const std::array<record_set, RULE_COUNT>& required,
+                             const std::array<const rule_choice*, RULE_COUNT>& choices);
+  std::optional<branch> branch_on(const std::array<record_set, RULE_COUNT>& required,
+                                  const std::array<const rule_choice*, RULE_COUNT>& choices,
+                                  const record_set& matched, std::size_t cost);
   void step(std::array<record_set, RULE_COUNT>& required, bool stop_at_first);
 
   std::vector<const record_fields*> records_;
@@ -315,6 +339,44 @@ std::vector<value_choice> solver::least_values(std::size_t k, const record_set& 
   return {{value, agreeing(k, value)}};
 }
 
+// What each field of rule r may be so that the rule matches every required record: kept, where
+// the field agrees with them already, or changed to one of its least values.
+solver::rule_options solver::field_options(std::size_t r, const record_set& required) const {
+  rule_options options;
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+    const std::string_view current = compared(rule_fields[r * FIELDS_PER_RECORD + k]);
+    if (required.within(kept_[r][k])) options[k].push_back({std::nullopt, kept_[r][k]});
+    for (value_choice& choice : least_values(k, required)) {
+      if (choice.value != current) options[k].push_back({std::move(choice.value), choice.agrees});
+    }
+  }
+  return options;
+}
+
+// The best choice of the fields from k on, against best, with trial the choice of fields 0 to
+// k - 1, which agree with the records matched.
+void solver::choose_fields(const rule_options& options, const record_set& forbidden, std::size_t k,
+                           const record_set& matched, rule_choice& trial, rule_choice& best) const {
+  if (best.possible && trial.cost > best.cost) return;
+  if (k == FIELDS_PER_RECORD) {
+    if (!(matched & forbidden).empty()) return;
+    const std::size_t shared = (matched & any_rule_).count();
+    if (best.possible && trial.cost == best.cost && shared <= (best.matches & any_rule_).count()) {
+      return;
+    }
+    best = trial;
+    best.possible = true;
+    best.matches = matched;
+    return;
+  }
+  for (const field_option& option : options[k]) {
+    trial.values[k] = option.value;
+    trial.cost += option.value ? 1 : 0;
+    choose_fields(options, forbidden, k + 1, matched & option.agrees, trial, best);
+    trial.cost -= option.value ? 1 : 0;
+  }
+}
+
 // The fewest fields of rule r to change so that it matches every required record and no
 // forbidden one; of those, the choice that matches the most records expected to be blocked.
 const rule_choice& solver::solve_rule(std::size_t r, const record_set& required,
@@ -324,48 +386,11 @@ const rule_choice& solver::solve_rule(std::size_t r, const record_set& required,
   forbidden.append_to(key);
   const auto known = known_[r].find(key);
   if (known != known_[r].end()) return known->second;
-
-  struct option {
-    std::optional<std::string> value;  // none: kept
-    record_set agrees;
-  };
-  std::array<std::vector<option>, FIELDS_PER_RECORD> options;
-  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    const std::string_view current = compared(rule_fields[r * FIELDS_PER_RECORD + k]);
-    if (required.within(kept_[r][k])) options[k].push_back({std::nullopt, kept_[r][k]});
-    for (value_choice& choice : least_values(k, required)) {
-      if (choice.value != current) options[k].push_back({std::move(choice.value), choice.agrees});
-    }
-  }
-
   rule_choice best;
-  std::size_t best_shared = 0;
   rule_choice trial;
-  // Tries every choice of the fields from k on, with matched the records that fields 0 to k - 1
-  // agree with.
-  const std::function<void(std::size_t, const record_set&)> choose =
-      [&](std::size_t k, const record_set& matched) {
-        if (best.possible && trial.cost > best.cost) return;
-        if (k == FIELDS_PER_RECORD) {
-          if (!(matched & forbidden).empty()) return;
-          const std::size_t shared = (matched & any_rule_).count();
-          if (best.possible && trial.cost == best.cost && shared <= best_shared) return;
-          best = trial;
-          best.possible = true;
-          best.matches = matched;
-          best_shared = shared;
-          return;
-        }
-        for (const option& o : options[k]) {
-          trial.values[k] = o.value;
-          trial.cost += o.value ? 1 : 0;
-          choose(k + 1, matched & o.agrees);
-          trial.cost -= o.value ? 1 : 0;
-        }
-      };
   record_set all(records_.size());
   for (std::size_t j = 0; j < records_.size(); ++j) all.add(j);
-  choose(0, all);
+  choose_fields(field_options(r, required), forbidden, 0, all, trial, best);
   return known_[r].emplace(std::move(key), best).first->second;
 }
 
@@ -378,8 +403,23 @@ void solver::search(bool stop_at_first, std::size_t bound) {
   step(required, stop_at_first);
 }
 
+// What taking record j in costs each rule more than choices, by the rule, NO_COST where it cannot.
+solver::rule_costs solver::costs_of_taking(
+    std::size_t j, const std::array<record_set, RULE_COUNT>& required,
+    const std::array<const rule_choice*, RULE_COUNT>& choices) {
+  rule_costs added{};
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    record_set more = required[r];
+    more.add(j);
+    const rule_choice& choice = solve_rule(r, more, forbidden_[r]);
+    added[r] = {choice.possible ? choice.cost - choices[r]->cost : NO_COST, r};
+  }
+  std::sort(added.begin(), added.end());
+  return added;
+}
+
 // One node of the branch and bound: each rule's best for its required set, and, while a record
-// expected to be blocked is matched by none, a branch for each rule that takes it in.
+// expected to be blocked is matched by none, a branch for each rule that can take it in.
 void solver::step(std::array<record_set, RULE_COUNT>& required, bool stop_at_first) {
   if ((stop_at_first && found()) || ++steps_ > bound_) return;
   std::string key;
@@ -401,41 +441,39 @@ void solver::step(std::array<record_set, RULE_COUNT>& required, bool stop_at_fir
     for (std::size_t r = 0; r < RULE_COUNT; ++r) best_[r] = *choices[r];
     return;
   }
-  // Each record expected to be blocked that no rule matches yet must be taken in by one, at least
-  // at what the cheapest rule would add for it, which bounds what the node can reach. The branches
-  // are those of the record that the fewest rules can take in (and of those, the dearest), the
-  // cheapest rule first.
-  std::array<std::pair<std::size_t, std::size_t>, RULE_COUNT> order{};
-  std::size_t fewest_rules = RULE_COUNT + 1;
-  std::size_t branch_on = 0;
-  for (std::size_t j = 0; j < records_.size(); ++j) {
-    if (!any_rule_.has(j) || matched.has(j)) continue;
-    std::array<std::pair<std::size_t, std::size_t>, RULE_COUNT> added{};
-    std::size_t rules = 0;
-    std::size_t cheapest = NO_COST;
-    for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-      record_set more = required[r];
-      more.add(j);
-      const rule_choice& choice = solve_rule(r, more, forbidden_[r]);
-      added[r] = {choice.possible ? choice.cost - choices[r]->cost : NO_COST, r};
-      if (choice.possible) ++rules;
-      cheapest = std::min(cheapest, added[r].first);
-    }
-    if (rules == 0 || (found() && cost + cheapest >= best_cost_)) return;
-    if (rules < fewest_rules || (rules == fewest_rules && cheapest > order[0].first)) {
-      fewest_rules = rules;
-      branch_on = j;
-      order = added;
-      std::sort(order.begin(), order.end());
-    }
-  }
-  for (const auto& [added, r] : order) {
+  const std::optional<branch> next = branch_on(required, choices, matched, cost);
+  if (!next) return;
+  for (const auto& [added, r] : next->added) {
     if (added == NO_COST || (found() && cost + added >= best_cost_)) break;
     const record_set before = required[r];
-    required[r].add(branch_on);
+    required[r].add(next->record);
     step(required, stop_at_first);
     required[r] = before;
   }
+}
+
+// Each record expected to be blocked that no rule matches yet must be taken in by one, at least at
+// what the cheapest rule would add for it, on top of cost. So the node is a dead end when a record
+// has no rule to take it, or when that bound reaches the best found. Else the branches are those
+// of the record that the fewest rules can take in (and of those, the dearest).
+std::optional<solver::branch> solver::branch_on(
+    const std::array<record_set, RULE_COUNT>& required,
+    const std::array<const rule_choice*, RULE_COUNT>& choices, const record_set& matched,
+    std::size_t cost) {
+  std::optional<branch> best;
+  std::size_t fewest_rules = RULE_COUNT + 1;
+  for (std::size_t j = 0; j < records_.size(); ++j) {
+    if (!any_rule_.has(j) || matched.has(j)) continue;
+    const rule_costs added = costs_of_taking(j, required, choices);
+    const auto rules = static_cast<std::size_t>(std::count_if(
+        added.begin(), added.end(), [](const auto& a) { return a.first != NO_COST; }));
+    if (rules == 0 || (found() && cost + added[0].first >= best_cost_)) return std::nullopt;
+    if (rules < fewest_rules || (rules == fewest_rules && added[0].first > best->added[0].first)) {
+      fewest_rules = rules;
+      best = branch{j, added};
+    }
+  }
+  return best;
 }
 
 // The records of the expectations, each once, with the outcomes that all its expectations allow,

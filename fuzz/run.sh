@@ -11,7 +11,7 @@ build=$(cd "${2:-$here/../build/fuzz}" && pwd)
 logs=$build/fuzz-logs
 mkdir -p "$logs"
 
-names=(loader matcher report)
+names=(loader matcher report expectations)
 pids=()
 for name in "${names[@]}"; do
   mkdir -p "$build/fuzz-corpus/$name"

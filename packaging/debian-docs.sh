@@ -3,21 +3,22 @@
 #   OUT_DIR/README           the user's README (doc/README.in, as CMake configured it), for Linux
 #   OUT_DIR/README.gz        the same, compressed, for the Debian package
 #   OUT_DIR/copyright        LICENSE in Debian's machine-readable copyright format, and the
-#                            notices of the third-party code that the program's link map, MAP,
-#                            shows linked into it (packaging/runtime-notices.sh)
+#                            notices of the third-party code that the programs' link maps, MAP,
+#                            show linked into them (packaging/runtime-notices.sh)
 #   OUT_DIR/changelog.gz     CHANGELOG.md in Debian's changelog format
-#   OUT_DIR/packet-filter.1.gz  the manual page
+#   OUT_DIR/NAME.1.gz        each manual page, MAN_PAGE, NAME.1
 # The .gz files are compressed as Debian wants them, with gzip -9n (no name, no time stamp), so
 # that they are the same bytes at every build.
-#   debian-docs.sh SOURCE_DIR MAN_PAGE CONFIGURED_README MAINTAINER MAP OUT_DIR
+#   debian-docs.sh SOURCE_DIR CONFIGURED_README MAINTAINER MAP OUT_DIR MAN_PAGE...
 set -eu
-source_dir=$1 man_page=$2 readme=$3 maintainer=$4 map=$5 out=$6
+source_dir=$1 readme=$2 maintainer=$3 map=$4 out=$5
+shift 5
 mkdir -p "$out"
 
 # Text as the body of a field: each line indented by one space, each blank line written as " .".
 field_body() { sed 's/^$/./; s/^/ /'; }
 
-# The C++ runtime is the one notice that a Linux program asks for; a new one needs a paragraph
+# The C++ runtime is the one notice that the Linux programs ask for; a new one needs a paragraph
 # of its own below.
 notices=$(sh "$source_dir/packaging/runtime-notices.sh" notices "$map")
 if [ "$notices" != gcc ]; then
@@ -26,8 +27,8 @@ if [ "$notices" != gcc ]; then
 fi
 runtime=$(sh "$source_dir/packaging/runtime-notices.sh" text "$map" gcc)
 
-# The licence: the copyright line, then the text after it. Then the C++ runtime that the program
-# has linked in: its heading as a comment, the years and holder of its copyright, and the rest of
+# The licence: the copyright line, then the text after it. Then the C++ runtime that the programs
+# have linked in: its heading as a comment, the years and holder of its copyright, and the rest of
 # its notices, with where a Debian system keeps the GPL.
 {
   printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
@@ -48,7 +49,8 @@ runtime=$(sh "$source_dir/packaging/runtime-notices.sh" text "$map" gcc)
     printf 'version 3 can be found in "/usr/share/common-licenses/GPL-3".\n\n'
     printf '%s\n' "$runtime" | sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,$p'
   } | field_body
-  printf 'Comment: %s, linked into /usr/bin/packet-filter.\n' "$(printf '%s\n' "$runtime" | head -n 1)"
+  printf 'Comment: %s, linked into /usr/bin/packet-filter and /usr/bin/packet-filter-check.\n' \
+    "$(printf '%s\n' "$runtime" | head -n 1)"
 } > "$out/copyright"
 
 # One changelog entry for each "## VERSION - YYYY-MM-DD" heading, each "- " item a "  * " item,
@@ -81,6 +83,6 @@ awk -v maintainer="$maintainer" '
 ' "$source_dir/CHANGELOG.md" > "$out/changelog"
 gzip -9n -f "$out/changelog"
 
-gzip -9n -c "$man_page" > "$out/packet-filter.1.gz"
+for man_page in "$@"; do gzip -9n -c "$man_page" > "$out/$(basename "$man_page").gz"; done
 sh "$source_dir/packaging/user-readme.sh" "$readme" linux > "$out/README"
 gzip -9n -c "$out/README" > "$out/README.gz"

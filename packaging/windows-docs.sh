@@ -4,8 +4,8 @@
 #   OUT_DIR/README.txt        the user's README (doc/README.in, as CMake configured it), for
 #                             Windows
 #   OUT_DIR/LICENSE.txt       LICENSE
-#   OUT_DIR/THIRD-PARTY-NOTICES.txt  the notices of the third-party code that the exe's link
-#                             map, MAP, shows linked into it: the GNU C++ runtime's and
+#   OUT_DIR/THIRD-PARTY-NOTICES.txt  the notices of the third-party code that the exes' link
+#                             maps, MAP, show linked into them: the GNU C++ runtime's and
 #                             mingw-w64's (packaging/runtime-notices.sh)
 #   OUT_DIR/examples/*.txt    the examples, report.txt among them: what the exe prints for the
 #                             other two, byte for byte
@@ -21,12 +21,12 @@ crlf "$source_dir/LICENSE" > "$out/LICENSE.txt"
 notices=$(sh "$source_dir/packaging/runtime-notices.sh" text "$map")
 {
   printf 'Third-party notices\n===================\n\n'
-  printf 'packet-filter.exe is the program'"'"'s own code, under the licence in LICENSE.txt, with the\n'
-  printf 'runtimes linked in that the compiler adds to the programs it builds. Their notices follow,\n'
-  printf 'as the toolchain that built this exe carries them.\n\n\n'
+  printf 'packet-filter.exe and packet-filter-check.exe are the project'"'"'s own code, under the\n'
+  printf 'licence in LICENSE.txt, with the runtimes linked in that the compiler adds to the programs\n'
+  printf 'it builds. Their notices follow, as the toolchain that built these exes carries them.\n\n\n'
   printf '%s\n' "$notices"
   printf '\nThe GNU General Public License, version 3: https://www.gnu.org/licenses/gpl-3.0.txt\n'
 } | crlf > "$out/THIRD-PARTY-NOTICES.txt"
-for name in kivconfg.txt kivinput.txt report.txt; do
+for name in kivconfg.txt kivinput.txt report.txt expected.txt; do
   crlf "$source_dir/examples/$name" > "$out/examples/$name"
 done

@@ -8,14 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 test_build=${1:-build/test} fuzz_build=${2:-build/fuzz}
 
-sources=(src/*.h src/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp web/*.h web/*.cpp)
+sources=(src/*.h src/*.cpp expect/*.h expect/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp web/*.h
+  web/*.cpp)
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
 
 # All input and output goes through <cstdio>: the iostreams' start-up alone costs more than a run.
-echo "no iostreams in src/"
-if grep -nE '^#include <(iostream|istream|ostream|fstream|sstream|locale)>' src/*; then
-  echo "src/ must do its input and output through <cstdio>"
+echo "no iostreams in src/ and expect/"
+if grep -nE '^#include <(iostream|istream|ostream|fstream|sstream|locale)>' src/* expect/*; then
+  echo "src/ and expect/ must do their input and output through <cstdio>"
   exit 1
 fi
 
@@ -37,20 +38,21 @@ shellcheck -x "${scripts[@]}"
 echo "clang-tidy"
 # tidy ARGUMENT...: clang-tidy, without the count of the warnings it generated in the system's
 # headers and left unshown, which is no finding; its exit status is kept.
-# The headers it looks into are this project's src/ alone, by their absolute path: the
+# The headers it looks into are this project's src/ and expect/ alone, by their absolute path: the
 # HeaderFilterRegex of .clang-tidy, 'src/', would also take in every header of a checkout that
 # lies under a directory named src.
-header_filter="^$(pwd | sed 's/[][\.*^$+?(){}|]/\\&/g')/src/"
+header_filter="^$(pwd | sed 's/[][\.*^$+?(){}|]/\\&/g')/(src|expect)/"
 tidy() {
   clang-tidy --quiet --header-filter="$header_filter" "$@" 2>&1 |
     { grep -vE '^[0-9]+ warnings? generated\.$' || true; }
 }
 # It reads the flags of a GCC build, and clang 14 refuses GCC's zeroed automatic variables
 # without an opt-in: the flag after them turns them off again, which no check looks at.
-tidy -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized src/*.cpp tests/*.cpp \
-  web/explain.cpp
+tidy -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized src/*.cpp expect/*.cpp \
+  tests/*.cpp web/explain.cpp
 tidy -p "$fuzz_build" fuzz/*.cpp
 
 echo "cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
-  --library=googletest --inline-suppr --error-exitcode=1 --quiet -I src src tests fuzz
+  --library=googletest --inline-suppr --error-exitcode=1 --quiet -I src -I expect src expect tests \
+  fuzz

@@ -2,10 +2,10 @@
 # Checks the packages that `cmake --workflow --preset package` and `--preset windows-x86` make.
 #   package_test.sh [--emulator EMULATOR] PACKAGE.deb      (see harness.sh)
 #       check the Debian package with lintian (no error, no warning, no override), check the
-#       modes of its files, unpack it into a scratch root, check its files and manual page, and
-#       run the installed program on the installed examples, under EMULATOR if one is given
+#       modes of its files, unpack it into a scratch root, check its files and manual pages, and
+#       run the installed programs on the installed examples, under EMULATOR if one is given
 #   package_test.sh PACKAGE.zip
-#       list the Windows .zip and check what it holds: the exe, and text files with .txt names
+#       list the Windows .zip and check what it holds: the exes, and text files with .txt names
 #       and CR LF line ends
 #   package_test.sh PACKAGE-web.zip
 #       list the web page's .zip, check that it holds the page's files alone, 0644 in one folder,
@@ -27,17 +27,18 @@ case "$kind" in
     echo "${findings:-(nothing)}"
     if grep -E '^(E|W): ' <<< "$findings"; then echo "lintian: errors or warnings above"; exit 1; fi
     if grep '^O: ' <<< "$findings"; then echo "lintian: overrides above"; exit 1; fi
-    # Modes as Debian wants them, whatever the umask of the build: directories and the program
+    # Modes as Debian wants them, whatever the umask of the build: directories and the programs
     # 0755, every other file 0644, and the same for the members of the archive itself.
     modes=$(dpkg-deb --contents "$package" | awk '{ print $1, $6 }' |
-      grep -vE '^(drwxr-xr-x \S+/|-rwxr-xr-x \./usr/bin/packet-filter|-rw-r--r-- \S+[^/])$' || true)
+      grep -vE '^(drwxr-xr-x \S+/|-rwxr-xr-x \./usr/bin/packet-filter(-check)?|-rw-r--r-- \S+[^/])$' || true)
     modes+=$(ar tv "$package" | grep -v '^rw-r--r-- ' || true)
     [ -z "$modes" ] || { echo "modes other than 0755 and 0644:"; echo "$modes"; exit 1; }
     dpkg -x "$package" "$work/root"
     docs=$work/root/usr/share/doc/packet-filter
-    for file in usr/bin/packet-filter usr/share/man/man1/packet-filter.1.gz \
+    for file in usr/bin/packet-filter usr/bin/packet-filter-check \
+        usr/share/man/man1/packet-filter.1.gz usr/share/man/man1/packet-filter-check.1.gz \
         usr/share/doc/packet-filter/README.gz usr/share/doc/packet-filter/copyright \
-        usr/share/doc/packet-filter/changelog.gz; do
+        usr/share/doc/packet-filter/changelog.gz usr/share/doc/packet-filter/examples/expected.txt; do
       [ -f "$work/root/$file" ] || { echo "missing from the package: /$file"; exit 1; }
     done
     # The plain install's README and LICENSE are not in the package, which has them in Debian's
@@ -57,27 +58,34 @@ case "$kind" in
     dpkg-deb -f "$package" Built-Using | grep -qE '^gcc-[0-9]+(-cross[a-z-]*)? \(= [^)]+\)$' ||
       { echo "Built-Using does not name the C++ runtime's source"; exit 1; }
     # No section that nothing reads: GCC's and the C library's version strings.
-    if LC_ALL=C readelf -S "$work/root/usr/bin/packet-filter" | grep -q '\.comment'; then
-      echo "the program keeps its .comment section"; exit 1
-    fi
+    for program in packet-filter packet-filter-check; do
+      if LC_ALL=C readelf -S "$work/root/usr/bin/$program" | grep -q '\.comment'; then
+        echo "$program keeps its .comment section"; exit 1
+      fi
+    done
     # The C++ runtime linked into the program has its paragraph in the copyright file.
     grep -q '^License: GPL-3+ with GCC-exception-3.1$' "$docs/copyright" ||
       { echo "the copyright file lacks the C++ runtime's licence"; exit 1; }
-    warnings=$(man --warnings -l "$work/root/usr/share/man/man1/packet-filter.1.gz" 2>&1 > /dev/null)
-    [ -z "$warnings" ] || { echo "man warns about the page:"; echo "$warnings"; exit 1; }
+    for page in packet-filter packet-filter-check; do
+      warnings=$(man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 > /dev/null)
+      [ -z "$warnings" ] || { echo "man warns about $page(1):"; echo "$warnings"; exit 1; }
+    done
     use_program "$work/root/usr/bin/packet-filter"
     lay_out_inputs "$docs/examples"
     (cd "$work" && "${run[@]}" < /dev/null > report)
     cmp "$work/report" "$source_dir/examples/report.txt"
-    echo "the installed program prints the example report"
+    use_program "$work/root/usr/bin/packet-filter-check"
+    held=$("${run[@]}" "$docs/examples/kivconfg.txt" "$docs/examples/expected.txt")
+    [ "$held" = "4 of 4 expectations hold" ] || { echo "the installed checker says: $held"; exit 1; }
+    echo "the installed programs print the example report and hold the example expectations"
     ;;
   zip)
     cmake -E tar tvf "$package"
     cmake -E tar tf "$package" > "$work/list"
     texts=(LICENSE.txt THIRD-PARTY-NOTICES.txt README.txt examples/kivconfg.txt
-      examples/kivinput.txt examples/report.txt)
+      examples/kivinput.txt examples/report.txt examples/expected.txt)
     # No top folder: "Extract All" makes one, named after the .zip.
-    for file in packet-filter.exe "${texts[@]}"; do
+    for file in packet-filter.exe packet-filter-check.exe "${texts[@]}"; do
       grep -qxF "$file" "$work/list" || { echo "missing from the top of the zip: $file"; exit 1; }
     done
     (cd "$work" && cmake -E tar xf "$package")
@@ -97,7 +105,7 @@ case "$kind" in
       grep -q "$notice" "$work/THIRD-PARTY-NOTICES.txt" ||
         { echo "THIRD-PARTY-NOTICES.txt lacks: $notice"; exit 1; }
     done
-    echo "the zip holds the exe and its text files in CR LF"
+    echo "the zip holds the exes and their text files in CR LF"
     ;;
   web)
     cmake -E tar tvf "$package"

@@ -35,63 +35,79 @@ std::string line_name(std::size_t index) {
 // The small world of the exhaustive search. Records vary only in the first, a middle and the last
 // column, over a two-letter alphabet; their other fields are empty, and agree with any rule field.
 constexpr std::array<std::size_t, 3> VARIED = {0, 2, 5};
-const std::vector<std::string> RECORD_VALUES = {"", "a", "b", "aa", "ab", "ba", "bb"};
+constexpr std::array<std::string_view, 7> RECORD_VALUES = {"", "a", "b", "aa", "ab", "ba", "bb"};
 // Rule values that behave towards those fields as every value can: each of them, and each
 // followed by a letter that they never hold.
-const std::vector<std::string> RULE_VALUES = {"",  "a",  "b",  "aa",  "ab",  "ba",  "bb",
-                                              "c", "ac", "bc", "aac", "abc", "bac", "bbc"};
+constexpr std::array<std::string_view, 14> RULE_VALUES = {
+    "", "a", "b", "aa", "ab", "ba", "bb", "c", "ac", "bc", "aac", "abc", "bac", "bbc"};
 // Fields of the current configuration.
-const std::vector<std::string> CURRENT = {"", "*", "a", "b*", "ab", "a*z", "c", "zz", "bb"};
+constexpr std::array<std::string_view, 9> CURRENT = {"",    "*", "a",  "b*", "ab",
+                                                     "a*z", "c", "zz", "bb"};
 
-// The fewest changed fields of the configuration that meet every expectation, by trying every
-// value of the varied columns in each rule; none when no configuration does. A rule is worth
-// the set of records it matches, so each rule's cheapest way to each set is found first, and then
-// every three sets.
-std::optional<std::size_t> fewest_by_search(const configuration& config,
-                                            const std::vector<expectation>& expectations) {
-  const std::size_t n = expectations.size();
-  std::array<std::map<unsigned, std::size_t>, RULE_COUNT> cheapest;
-  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    std::array<std::vector<std::string>, VARIED.size()> values;
-    std::array<std::string, VARIED.size()> current;
+// The records that the rule of fields values (in the varied columns) matches, as bits.
+unsigned matched_by(const std::array<std::string_view, VARIED.size()>& values,
+                    const std::vector<expectation>& expectations) {
+  unsigned matched = 0;
+  for (std::size_t j = 0; j < expectations.size(); ++j) {
+    bool all = true;
     for (std::size_t v = 0; v < VARIED.size(); ++v) {
-      current[v] = compared(config[r * FIELDS_PER_RECORD + VARIED[v]]);
-      values[v] = RULE_VALUES;
-      values[v].push_back(current[v]);
+      all = all && field_agrees(values[v], expectations[j].fields[VARIED[v]]);
     }
-    for (const std::string& x : values[0]) {
-      for (const std::string& y : values[1]) {
-        for (const std::string& z : values[2]) {
-          const std::array<const std::string*, 3> rule = {&x, &y, &z};
-          unsigned matched = 0;
-          std::size_t cost = 0;
-          for (std::size_t v = 0; v < VARIED.size(); ++v) cost += *rule[v] != current[v] ? 1 : 0;
-          for (std::size_t j = 0; j < n; ++j) {
-            bool all = true;
-            for (std::size_t v = 0; v < VARIED.size(); ++v) {
-              all = all && field_agrees(*rule[v], expectations[j].fields[VARIED[v]]);
-            }
-            if (all) matched |= 1U << j;
-          }
-          const auto [place, added] = cheapest[r].emplace(matched, cost);
-          if (!added && cost < place->second) place->second = cost;
-        }
+    if (all) matched |= 1U << j;
+  }
+  return matched;
+}
+
+// Rule r's cheapest way, by changes to the configuration, to match each set of records that it
+// can match, trying every value of the varied columns.
+std::map<unsigned, std::size_t> cheapest_sets(const configuration& config, std::size_t r,
+                                              const std::vector<expectation>& expectations) {
+  std::array<std::string, VARIED.size()> current;
+  std::array<std::vector<std::string_view>, VARIED.size()> values;
+  for (std::size_t v = 0; v < VARIED.size(); ++v) {
+    current[v] = compared(config[r * FIELDS_PER_RECORD + VARIED[v]]);
+    values[v].assign(RULE_VALUES.begin(), RULE_VALUES.end());
+    values[v].push_back(current[v]);
+  }
+  std::map<unsigned, std::size_t> cheapest;
+  for (const std::string_view x : values[0]) {
+    for (const std::string_view y : values[1]) {
+      for (const std::string_view z : values[2]) {
+        const std::size_t cost =
+            (x != current[0] ? 1 : 0) + (y != current[1] ? 1 : 0) + (z != current[2] ? 1 : 0);
+        const auto [place, added] = cheapest.emplace(matched_by({x, y, z}, expectations), cost);
+        if (!added && cost < place->second) place->second = cost;
       }
     }
   }
+  return cheapest;
+}
+
+// Whether every expectation holds when each rule matches the records of its set of bits.
+bool all_hold(const std::array<unsigned, RULE_COUNT>& sets,
+              const std::vector<expectation>& expectations) {
+  for (std::size_t j = 0; j < expectations.size(); ++j) {
+    std::size_t rule = 0;
+    while (rule < RULE_COUNT && (sets[rule] >> j & 1) == 0) ++rule;
+    if (!verdict_holds(expectations[j].expected, rule == RULE_COUNT ? 0 : rule + 1)) return false;
+  }
+  return true;
+}
+
+// The fewest changed fields of the configuration that meet every expectation, from each rule's
+// cheapest way to each set of records; none when no configuration does.
+std::optional<std::size_t> fewest_by_search(const configuration& config,
+                                            const std::vector<expectation>& expectations) {
+  std::array<std::map<unsigned, std::size_t>, RULE_COUNT> cheapest;
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) cheapest[r] = cheapest_sets(config, r, expectations);
   std::optional<std::size_t> fewest;
   for (const auto& [first, first_cost] : cheapest[0]) {
     for (const auto& [second, second_cost] : cheapest[1]) {
       for (const auto& [third, third_cost] : cheapest[2]) {
-        const std::array<unsigned, RULE_COUNT> sets = {first, second, third};
-        bool all_hold = true;
-        for (std::size_t j = 0; j < n && all_hold; ++j) {
-          std::size_t rule = 0;
-          while (rule < RULE_COUNT && (sets[rule] >> j & 1) == 0) ++rule;
-          all_hold = verdict_holds(expectations[j].expected, rule == RULE_COUNT ? 0 : rule + 1);
-        }
         const std::size_t cost = first_cost + second_cost + third_cost;
-        if (all_hold && (!fewest || cost < *fewest)) fewest = cost;
+        if ((!fewest || cost < *fewest) && all_hold({first, second, third}, expectations)) {
+          fewest = cost;
+        }
       }
     }
   }
@@ -144,47 +160,61 @@ class Solver : public testing::Test {
   void TearDown() override { rule_fields.fill(""); }
 };
 
-TEST_F(Solver, FindsTheFewestChangesWhereverTheExhaustiveSearchFindsAny) {
-  std::mt19937 random(20261225);
-  const auto pick = [&](const std::vector<std::string>& from) {
-    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+// A configuration and up to six expectations of the small world, a record now and then the same
+// as the one before.
+std::pair<configuration, std::vector<expectation>> random_case(std::mt19937& random) {
+  const auto pick = [&](const auto& from) {
+    return std::string(
+        from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)]);
   };
+  configuration config;
+  for (std::string& field : config) field = pick(CURRENT);
+  std::vector<expectation> expectations;
+  const std::size_t n = std::uniform_int_distribution<std::size_t>(1, 6)(random);
+  for (std::size_t j = 0; j < n; ++j) {
+    expectation e;
+    e.line = j + 1;
+    e.expected = static_cast<verdict>(std::uniform_int_distribution<int>(0, 4)(random));
+    if (j > 0 && std::uniform_int_distribution<int>(0, 5)(random) == 0) {
+      e.fields = expectations[j - 1].fields;
+    } else {
+      for (const std::size_t k : VARIED) e.fields[k] = pick(RECORD_VALUES);
+    }
+    expectations.push_back(e);
+  }
+  return {config, expectations};
+}
+
+// Solves a case and checks the answer against the exhaustive search: true when there is a
+// configuration to be found.
+bool solves_as_the_search(const configuration& config,
+                          const std::vector<expectation>& expectations) {
+  rule_fields = config;
+  const proposal p = solve(expectations, line_name);
+  const std::optional<std::size_t> fewest = fewest_by_search(config, expectations);
+  if (!fewest) {
+    EXPECT_EQ(p.result, proposal::status::none);
+    EXPECT_NE(p.why, "");
+    return false;
+  }
+  EXPECT_EQ(p.result, proposal::status::fewest) << p.why;
+  EXPECT_EQ(p.changes, *fewest);
+  check_proposal(config, p, expectations);
+  return true;
+}
+
+TEST_F(Solver, FindsTheFewestChangesWhereverTheExhaustiveSearchFindsAny) {
+  std::mt19937 random(20261225);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
   std::size_t solved = 0;
-  std::size_t impossible = 0;
-  for (int round = 0; round < 1500; ++round) {
-    configuration config;
-    for (std::string& field : config) field = pick(CURRENT);
-    std::vector<expectation> expectations;
-    const std::size_t n = std::uniform_int_distribution<std::size_t>(1, 6)(random);
-    for (std::size_t j = 0; j < n; ++j) {
-      expectation e;
-      e.line = j + 1;
-      e.expected = static_cast<verdict>(std::uniform_int_distribution<int>(0, 4)(random));
-      if (j > 0 && std::uniform_int_distribution<int>(0, 5)(random) == 0) {
-        e.fields = expectations[j - 1].fields;  // the same record again
-      } else {
-        for (const std::size_t k : VARIED) e.fields[k] = pick(RECORD_VALUES);
-      }
-      expectations.push_back(e);
-    }
-    rule_fields = config;
-    const proposal p = solve(expectations, line_name);
-    const std::optional<std::size_t> fewest = fewest_by_search(config, expectations);
+  constexpr int ROUNDS = 1500;
+  for (int round = 0; round < ROUNDS; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    if (!fewest) {
-      EXPECT_EQ(p.result, proposal::status::none);
-      EXPECT_NE(p.why, "");
-      ++impossible;
-      continue;
-    }
-    ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
-    EXPECT_EQ(p.changes, *fewest);
-    check_proposal(config, p, expectations);
-    ++solved;
+    const auto [config, expectations] = random_case(random);
+    if (solves_as_the_search(config, expectations)) ++solved;
   }
   // Both kinds of answer are tried many times.
   EXPECT_GT(solved, 300U);
-  EXPECT_GT(impossible, 300U);
+  EXPECT_LT(solved, ROUNDS - 300U);
 }
 
 // A configuration for one rule repeated: "x" in the first field, "*" in the others.
@@ -245,13 +275,20 @@ TEST_F(Solver, NoExpectationsNeedNoChange) {
 
 // Where every byte that a field may end with follows the same start in some record, the least
 // value lies one byte further on.
-TEST_F(Solver, FindsAValueWhereEveryNextByteIsTaken) {
+// A record for rule 1 to block, with its last field alone, and a record to pass for each byte
+// that a field may hold, that byte alone, but "-x" for "-".
+std::vector<expectation> every_byte_passes() {
   std::vector<expectation> expectations = {expect(verdict::blocked_by_1, "", "x")};
   for (int c = 1; c < 256; ++c) {
     const bool white = c == ' ' || (c >= '\t' && c <= '\r');
     if (white || c == '*') continue;
     expectations.push_back(expect(verdict::passes, c == '-' ? "-x" : std::string(1, char(c))));
   }
+  return expectations;
+}
+
+TEST_F(Solver, FindsAValueWhereEveryNextByteIsTaken) {
+  std::vector<expectation> expectations = every_byte_passes();
   const configuration config = first_fields("", "--", "--");
   rule_fields = config;
   const proposal p = solve(expectations, line_name);

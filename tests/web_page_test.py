@@ -27,6 +27,7 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the module below
 import browsers  # noqa: E402
 from case_link import case_link, case_of_link  # noqa: E402
+from filter_model import verdicts  # noqa: E402
 
 ENGINE = sys.argv[1]
 PAGE_DIR = pathlib.Path(sys.argv[2]).resolve()
@@ -59,41 +60,6 @@ def shown(field):
         return "empty"
     text = field.decode("utf-8", "page")
     return re.sub(r"[\x00-\x20\x7f]", lambda m: f"\\x{ord(m.group()):02X}", text)
-
-
-def tokens(data, count):
-    """The first count fields that the program reads from a file's bytes: its tokens, after a
-    byte-order mark at its start, each up to its first NUL, then empty ones."""
-    if data.startswith(b"\xef\xbb\xbf"):
-        data = data[3:]
-    found = [token.split(b"\0")[0] for token in re.split(rb"[ \t\n\v\f\r]+", data) if token]
-    return (found + [b""] * count)[:count]
-
-
-def agrees(rule_field, packet_field):
-    """Whether the fields agree: the rule field up to its first * and the packet field are
-    equal as far as the shorter of the two goes."""
-    rule_field = rule_field.split(b"*")[0]
-    common = min(len(rule_field), len(packet_field))
-    return rule_field[:common] == packet_field[:common]
-
-
-def verdicts(config, packets):
-    """For each record that the listing looks at, as the page marks its row: the number of the
-    rule that blocks it ("" for none), and for each rule "blocks" or the first field (1 to 6)
-    that disagrees."""
-    rules, fields = tokens(config, 18), tokens(packets, 200) + [b""] * 6
-    rows = []
-    for p in range(0, 200, 6):
-        if not fields[p]:
-            break
-        each = []
-        for r in range(3):
-            wrong = [k + 1 for k in range(6) if not agrees(rules[6 * r + k], fields[p + k])]
-            each.append(str(wrong[0]) if wrong else "blocks")
-        blocked_by = next((str(r + 1) for r in range(3) if each[r] == "blocks"), "")
-        rows.append([blocked_by] + each)
-    return rows
 
 
 def case_inputs(case):

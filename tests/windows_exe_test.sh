@@ -2,7 +2,7 @@
 # Checks the Windows executable as Windows XP SP3 and later would load it: a 32-bit console
 # program that declares subsystem version 5.01 (Windows XP), imports only the functions that
 # IMPORTS lists (so no DLL beyond those every Windows has), and carries a version resource that
-# names the product, its version and the copyright line of LICENSE.
+# names the product, the file, its version and the copyright line of LICENSE.
 #   windows_exe_test.sh OBJDUMP WINDRES PROGRAM IMPORTS VERSION LICENSE
 set -euo pipefail
 objdump=$1 windres=$2 program=$3 imports=$4 version=$5 license=$6
@@ -31,7 +31,7 @@ resource=$("$windres" -i "$program" -O rc 2>&1) || fail "no resources: $resource
 numeric=${version//./, }
 for line in "FILEVERSION $numeric, 0" "PRODUCTVERSION $numeric, 0" \
     "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
-    'VALUE "ProductName", "packet-filter"' 'VALUE "OriginalFilename", "packet-filter.exe"' \
+    'VALUE "ProductName", "packet-filter"' "VALUE \"OriginalFilename\", \"$(basename "$program")\"" \
     "VALUE \"LegalCopyright\", \"$(grep -m 1 '^Copyright' "$license")\""; do
   grep -qF "$line" <<< "$resource" || fail "version resource lacks: $line"
 done
