@@ -58,9 +58,8 @@ std::string why_it_fails(verdict expected, const record_fields& record, std::siz
       why += (r == 0 ? ": " : "; ") + differs(r, record, shown);
     return why;
   }
-  const std::size_t wanted = static_cast<std::size_t>(expected) - 1;  // 0 for passes
-  if (rule != 0 && (wanted == 0 || rule < wanted)) {
-    return "rule " + std::to_string(rule) + " blocks it and decides";
-  }
+  if (expected == verdict::passes) return "rule " + std::to_string(rule) + " blocks it and decides";
+  const std::size_t wanted = static_cast<std::size_t>(expected) - 1;  // blocked-by-N: N
+  if (rule != 0 && rule < wanted) return "rule " + std::to_string(rule) + " blocks it and decides";
   return differs(wanted - 1, record, shown);
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -173,15 +172,15 @@ class solver {
   bool found() const { return best_cost_ != NO_COST; }
   bool bounded() const { return steps_ > bound_; }
   std::size_t best_cost() const { return best_cost_; }
-  const std::array<rule_choice, RULE_COUNT>& best() const { return best_; }
+  const std::array<rule_choice, RULE_COUNT>& best_choices() const { return best_; }
 
   // Whether rule r can match every record of required and none of forbidden.
   bool rule_possible(std::size_t r, const record_set& required, const record_set& forbidden) {
     return solve_rule(r, required, forbidden).possible;
   }
   // The records that rule r must match, and those it must not.
-  const record_set& required(std::size_t r) const { return required_[r]; }
-  const record_set& forbidden(std::size_t r) const { return forbidden_[r]; }
+  const record_set& required_of(std::size_t r) const { return required_[r]; }
+  const record_set& forbidden_of(std::size_t r) const { return forbidden_[r]; }
   // The records expected to be blocked by any rule, which the search shares out among the rules;
   // share_only has it share out only those of them that are in only.
   const record_set& any_rule() const { return any_rule_; }
@@ -227,7 +226,7 @@ class solver {
   record_set any_rule_;
   record_set all_any_rule_;
   std::array<std::array<record_set, FIELDS_PER_RECORD>, RULE_COUNT> kept_;  // current fields
-  std::array<std::unordered_map<std::string, rule_choice>, RULE_COUNT> known_;
+  std::array<std::map<std::string, rule_choice>, RULE_COUNT> known_;
   std::unordered_set<std::string> seen_;
   std::size_t steps_ = 0;
   std::size_t bound_ = 0;
@@ -283,9 +282,10 @@ std::vector<value_choice> solver::extensions(std::size_t k, const std::string& s
     }
   }
   if (!extended) return {{start, agreeing(k, start)}};
-  for (const char b : ending_bytes()) {
-    if (!taken[static_cast<unsigned char>(b)]) return {{start + b, agreeing(k, start + b)}};
-  }
+  const std::string& bytes = ending_bytes();
+  const auto free = std::find_if(bytes.begin(), bytes.end(),
+                                 [&](char b) { return !taken[static_cast<unsigned char>(b)]; });
+  if (free != bytes.end()) return {{start + *free, agreeing(k, start + *free)}};
   std::vector<value_choice> least;
   for (const char b : ending_bytes()) {
     for (value_choice& choice : extensions(k, start + b)) {
@@ -391,7 +391,7 @@ const rule_choice& solver::solve_rule(std::size_t r, const record_set& required,
   record_set all(records_.size());
   for (std::size_t j = 0; j < records_.size(); ++j) all.add(j);
   choose_fields(field_options(r, required), forbidden, 0, all, trial, best);
-  return known_[r].emplace(std::move(key), best).first->second;
+  return known_[r].emplace(std::move(key), std::move(best)).first->second;
 }
 
 void solver::search(bool stop_at_first, std::size_t bound) {
@@ -546,13 +546,13 @@ std::string names(const record_set& set, const merged_records& m, const expectat
 // A few of the required records, as few as the search finds, and one forbidden record are named.
 std::string rule_impossible(solver& s, std::size_t r, const merged_records& m,
                             const expectation_namer& name) {
-  if (s.rule_possible(r, s.required(r), s.forbidden(r))) return {};
+  if (s.rule_possible(r, s.required_of(r), s.forbidden_of(r))) return {};
   std::string rule = "rule " + std::to_string(r + 1);
   for (std::size_t p = 0; p < s.size(); ++p) {
-    if (!s.forbidden(r).has(p)) continue;
+    if (!s.forbidden_of(r).has(p)) continue;
     record_set one = s.none();
     one.add(p);
-    record_set needed = s.required(r);
+    record_set needed = s.required_of(r);
     if (s.rule_possible(r, needed, one)) continue;
     for (std::size_t q = 0; q < s.size(); ++q) {
       if (!needed.has(q)) continue;
@@ -569,7 +569,7 @@ std::string rule_impossible(solver& s, std::size_t r, const merged_records& m,
     }
     return why;
   }
-  return rule + " cannot block " + names(s.required(r), m, name) +
+  return rule + " cannot block " + names(s.required_of(r), m, name) +
          " without blocking a record that it must not";
 }
 
@@ -634,7 +634,7 @@ proposal solve(const std::vector<expectation>& expectations, const expectation_n
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
     for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
       const std::size_t pos = r * FIELDS_PER_RECORD + k;
-      const std::optional<std::string>& value = s.best()[r].values[k];
+      const std::optional<std::string>& value = s.best_choices()[r].values[k];
       p.fields[pos] = field_token(value ? *value : field_text(rule_fields[pos]));
     }
   }
