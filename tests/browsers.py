@@ -343,14 +343,12 @@ def page_copy(page_dir, scratch, *scripts):
     shutil.copytree(page_dir, copy)
     index = copy / "index.html"
     html = index.read_text()
-    first = '<script src="core.js"></script>'
-    if first not in html:
-        raise RuntimeError("index.html no longer loads core.js first")
+    first = html.index('<script src="')
     tags = ""
     for script in scripts:
         shutil.copy(script, copy / pathlib.Path(script).name)
         tags += f'<script src="{pathlib.Path(script).name}"></script>\n'
-    index.write_text(html.replace(first, tags + first))
+    index.write_text(html[:first] + tags + html[first:])
     return index
 
 

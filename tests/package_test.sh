@@ -111,8 +111,9 @@ case "$kind" in
     cmake -E tar tvf "$package"
     folder=$(basename "$package" .zip)
     listed=$(cmake -E tar tvf "$package" | awk '{ print $1, $NF }' | LC_ALL=C sort)
-    expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt case.js core.js example.js index.html page.js \
-        style.css; do
+    expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt browser_floor.js bytes_view.js case.js \
+        example.js index.html page.js records_view.js report_view.js report_worker.js style.css \
+        worker_source.js; do
       echo "-rw-r--r-- $folder/$file"
     done)
     [ "$listed" = "$expected" ] ||

@@ -36,11 +36,6 @@ ssize_t write_report(void*, const char* text, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// The text of field pos of the rule table (rules set) or the packet table; empty past its end.
-std::string_view shown_field(bool rules, std::size_t pos) {
-  return field_text(rules ? field_at(rule_fields, pos) : field_at(packet_fields, pos));
-}
-
 }  // namespace
 
 extern "C" {
@@ -59,11 +54,7 @@ EMSCRIPTEN_KEEPALIVE void make_report(char* config, std::size_t config_size, cha
   static_cast<void>(std::fclose(out));
 }
 
-// The shape of the tables: the rule table's fields, and the fields of a record.
-EMSCRIPTEN_KEEPALIVE std::size_t rule_field_count() {
-  return RULE_FIELD_COUNT;
-}
-
+// The fields of a rule and of a record.
 EMSCRIPTEN_KEEPALIVE std::size_t fields_per_record() {
   return FIELDS_PER_RECORD;
 }
@@ -75,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t record_count() {
 
 // 0 when rule r (0 to 2) blocks the record, else the number (1 to 6) of the first of its fields
 // that does not agree with the record's.
-EMSCRIPTEN_KEEPALIVE std::size_t record_verdict(std::size_t r, std::size_t record) {
+EMSCRIPTEN_KEEPALIVE std::size_t record_disagreeing_field(std::size_t r, std::size_t record) {
   return disagreeing_field(r, record * FIELDS_PER_RECORD);
 }
 
@@ -103,13 +94,22 @@ EMSCRIPTEN_KEEPALIVE std::size_t rule_fields_given() {
   return given;
 }
 
-// Where the text of a field starts in the core's memory, and its length (see shown_field).
-EMSCRIPTEN_KEEPALIVE const char* field_data(bool rules, std::size_t pos) {
-  return shown_field(rules, pos).data();
+// Where the text of a field of the rule table, or of the packet table, starts in the core's
+// memory, and its length; a position past the table's end is an empty field.
+EMSCRIPTEN_KEEPALIVE const char* rule_field_data(std::size_t pos) {
+  return field_text(field_at(rule_fields, pos)).data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t field_size(bool rules, std::size_t pos) {
-  return shown_field(rules, pos).size();
+EMSCRIPTEN_KEEPALIVE std::size_t rule_field_size(std::size_t pos) {
+  return field_text(field_at(rule_fields, pos)).size();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* packet_field_data(std::size_t pos) {
+  return field_text(field_at(packet_fields, pos)).data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t packet_field_size(std::size_t pos) {
+  return field_text(field_at(packet_fields, pos)).size();
 }
 
 }  // extern "C"

@@ -1,13 +1,18 @@
 // The report's worker: makes one report with the packet filter's core (the factory above it in
-// this script) and posts it back to the page. The page sends the two inputs' sizes,
-// {sizes: [config, packets]}, waits for {ready: true}, then sends their bytes in order, the
-// configuration's first, as pieces (Uint8Array). Every engine lets a page read a file, where some
-// do not let a worker made from a string read one. The worker answers with the report's text in
-// pieces, the rules' fields and the packet records the report's listing looks at, each with the
-// number of the rule that blocks it (0 for none) and, for each rule, 0 where it blocks the record
-// or else the first field (1 to 6) that disagrees; then, for each rule, whether it is empty and
-// which earlier rule makes it useless (0 for none), and how many rule fields the configuration
-// gave. A field is sent as its first SHOWN bytes and its length. An input that the core has no
+// this script) and posts it back in the shape that the page's views show. The page sends the two
+// inputs' sizes, {sizes: [config, packets]}, waits for {ready: true}, then sends their bytes in
+// order, the configuration's first, as pieces (Uint8Array): every engine lets a page read a file,
+// where some do not let a worker made from a string read one. The answer:
+//   report      the report's text, in pieces (Uint8Array), each copied once out of the core
+//   rules       the three rules, each its six fields
+//   records     each packet record that the report's listing looks at: its six fields, the rule
+//               (1 to 3) that blocks it or null (blocked_by), and for each rule the first field
+//               (1 to 6) that disagrees with the record's, or null where the rule blocks it
+//               (disagreeing_field)
+//   rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless,
+//               or null (shadowed_by)
+//   rule_fields_given  how many rule fields the configuration gave
+// A field is {start, size}: its first SHOWN bytes and its length. An input that the core has no
 // memory for is answered with {error: "memory"}, any other failure with {error: "failed"}.
 'use strict';
 
@@ -46,10 +51,32 @@ async function take(core, at, size) {
   }
 }
 
-function field(core, rules, pos) {
-  const size = core._field_size(rules, pos);
-  const at = core._field_data(rules, pos);
-  return { start: core.HEAPU8.slice(at, at + Math.min(size, SHOWN)), size };
+// Field pos of a table, as data(pos) and size(pos) of the core give it.
+function field(core, data, size, pos) {
+  const length = size(pos);
+  const at = data(pos);
+  return { start: core.HEAPU8.slice(at, at + Math.min(length, SHOWN)), size: length };
+}
+
+// What the page shows besides the report, from the tables as the report left them.
+function views(core) {
+  const per_rule = core._fields_per_record();
+  const rule_count = core._rule_count();
+  const fields = (data, size, first) =>
+    Array.from({ length: per_rule }, (_, k) => field(core, data, size, first + k));
+  const rules = Array.from({ length: rule_count },
+                           (_, r) => fields(core._rule_field_data, core._rule_field_size,
+                                            r * per_rule));
+  const records = Array.from({ length: core._record_count() }, (_, record) => {
+    const disagreeing_field = Array.from({ length: rule_count }, (_, r) =>
+      core._record_disagreeing_field(r, record) || null);
+    const blocks = disagreeing_field.indexOf(null);
+    return { fields: fields(core._packet_field_data, core._packet_field_size, record * per_rule),
+             blocked_by: blocks < 0 ? null : blocks + 1, disagreeing_field };
+  });
+  const rule_notes = Array.from({ length: rule_count }, (_, r) => (
+    { empty: Boolean(core._rule_is_empty(r)), shadowed_by: core._rule_shadowed_by(r) || null }));
+  return { rules, records, rule_notes, rule_fields_given: core._rule_fields_given() };
 }
 
 async function make_report() {
@@ -70,25 +97,7 @@ async function make_report() {
   } finally {
     core._free(config_at);
   }
-  const rules = [];
-  for (let pos = 0; pos < core._rule_field_count(); ++pos) rules.push(field(core, 1, pos));
-  const records = [];
-  const count = core._record_count();
-  const per_record = core._fields_per_record();
-  for (let r = 0; r < count; ++r) {
-    const fields = [];
-    for (let k = 0; k < per_record; ++k) fields.push(field(core, 0, r * per_record + k));
-    const verdicts = [];
-    for (let rule = 0; rule < core._rule_count(); ++rule) verdicts.push(core._record_verdict(rule, r));
-    // The rule that blocks it is the first that agrees throughout.
-    records.push({ rule: verdicts.indexOf(0) + 1, fields, verdicts });
-  }
-  const rule_notes = [];
-  for (let rule = 0; rule < core._rule_count(); ++rule) {
-    rule_notes.push({ empty: Boolean(core._rule_is_empty(rule)),
-                      shadowed_by: core._rule_shadowed_by(rule) });
-  }
-  return { report, rules, records, rule_notes, rule_fields_given: core._rule_fields_given() };
+  return { report, ...views(core) };
 }
 
 (async () => {

@@ -1,0 +1,104 @@
+// The records view: the packet records of a report, each with the rule that blocks it and why
+// each rule blocks it or not, and the rules that never decide. Defines records_view; uses
+// field_view and fields_view (bytes_view.js). It is fed the worker's answer (worker.js).
+'use strict';
+
+const records_view = {
+  body: document.getElementById('records').tBodies[0],
+  empty_note: document.getElementById('records-note'),
+  warnings_section: document.getElementById('warnings-section'),
+  warnings: document.getElementById('warnings'),
+
+  // Shows the answer's records and warnings; gives how many records are blocked.
+  show(answer) {
+    this.body.replaceChildren(...answer.records.map(
+        (record, r) => record_row(record, r + 1, answer.rules)));
+    this.empty_note.hidden = answer.records.length !== 0;
+    this.empty_note.textContent = 'The packet input holds no record: its first field is empty.';
+    const warnings = rule_warnings(answer.rule_notes, answer.rule_fields_given,
+                                   answer.rules[0].length);
+    this.warnings.replaceChildren(...warnings.map((text) => {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
+    this.warnings_section.hidden = warnings.length === 0;
+    return answer.records.filter((record) => record.blocked_by !== null).length;
+  },
+
+  clear() {
+    this.body.replaceChildren();
+    this.empty_note.hidden = true;
+    this.warnings.replaceChildren();
+    this.warnings_section.hidden = true;
+  },
+};
+
+// What rule (1 to 3) makes of the record: it blocks it (the first that does decides), or the
+// first field on which the two disagree, with both fields.
+function rule_verdict_view(record, rule, rules) {
+  const line = document.createElement('div');
+  const field = record.disagreeing_field[rule - 1];
+  if (field === null && rule === record.blocked_by) {
+    const decides = document.createElement('strong');
+    decides.textContent = `rule ${rule} blocks it and decides`;
+    line.append(decides);
+  } else if (field === null) {
+    line.append(`rule ${rule} blocks it too`);
+  } else {
+    line.append(`rule ${rule}: field ${field} differs, `, field_view(rules[rule - 1][field - 1]),
+                ' against ', field_view(record.fields[field - 1]));
+  }
+  return line;
+}
+
+// The row of record number n, marked with data-blocked-by and data-rule-1 to data-rule-3.
+function record_row(record, n, rules) {
+  const row = document.createElement('tr');
+  row.dataset.blockedBy = record.blocked_by === null ? '' : String(record.blocked_by);
+  record.disagreeing_field.forEach((field, r) => {
+    row.setAttribute(`data-rule-${r + 1}`, field === null ? 'blocks' : String(field));
+  });
+  const number = document.createElement('th');
+  number.scope = 'row';
+  number.textContent = String(n);
+  const fields = document.createElement('td');
+  fields.append(fields_view(record.fields));
+  const blocked = document.createElement('td');
+  if (record.blocked_by === null) {
+    blocked.textContent = 'not blocked';
+  } else {
+    row.className = 'blocked';
+    const name = document.createElement('strong');
+    name.textContent = `rule ${record.blocked_by}`;
+    blocked.append(name, ' ', fields_view(rules[record.blocked_by - 1]));
+  }
+  const why = document.createElement('td');
+  why.className = 'why';
+  why.append(...rules.map((_, r) => rule_verdict_view(record, r + 1, rules)));
+  row.append(number, fields, blocked, why);
+  return row;
+}
+
+// The rules that can never decide: an empty one blocks every packet, and one that an earlier
+// rule shadows blocks nothing that the earlier one has not blocked first.
+function rule_warnings(notes, fields_given, per_rule) {
+  const warnings = [];
+  notes.forEach((note, r) => {
+    const rule = r + 1;
+    if (note.empty) {
+      const first = r * per_rule;
+      const why = fields_given <= first ?
+          `the configuration gives ${fields_given === 0 ? 'no' : `only ${fields_given} of the ` +
+              `${notes.length * per_rule}`} rule fields, and rule ${rule} would be fields ` +
+              `${first + 1} to ${first + per_rule}` :
+          'each of its fields holds nothing before a NUL byte';
+      warnings.push(`Rule ${rule} is empty, so it blocks every packet: ${why}.`);
+    }
+    if (note.shadowed_by !== null) {
+      warnings.push(`Rule ${rule} never decides: rule ${note.shadowed_by} comes first and ` +
+                    `blocks every packet that rule ${rule} would block.`);
+    }
+  });
+  return warnings;
+}

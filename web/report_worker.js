@@ -1,0 +1,83 @@
+// The report's worker behind one function. start_report(sources) makes the report of two inputs
+// in a worker of its own, sources being [{ name, blob }] for the configuration and the packet
+// input, and gives { answer, stop }: answer, a promise of the worker's answer (worker.js), and
+// stop(), which ends the worker and rejects the promise with a report_failure of kind "stopped".
+// Any other failure rejects it with a report_failure whose kind says what went wrong: "no_worker"
+// (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended it) or
+// "unreadable" (a file could not be read whole; file is its name). Defines start_report and
+// report_failure; uses packet_filter_worker_source (worker_source.js).
+'use strict';
+
+const worker_url = URL.createObjectURL(
+    new Blob([packet_filter_worker_source], { type: 'text/javascript' }));
+
+class report_failure extends Error {
+  constructor(kind, file = null) {
+    super(kind);
+    this.kind = kind;
+    this.file = file;
+  }
+}
+
+// The inputs' bytes go to the worker in pieces of PIECE bytes as they are read, each handed over
+// rather than copied, so that a large file is never held twice and the messages are few.
+const PIECE = 4 * 1024 * 1024;
+
+// Sends the inputs' bytes in order, the configuration's first, unless ended() says to stop;
+// a piece that cannot be read whole fails with "unreadable".
+async function send_inputs(worker, sources, ended, fail) {
+  for (const { name, blob } of sources) {
+    for (let at = 0; at < blob.size; at += PIECE) {
+      let piece = null;
+      try {
+        piece = new Uint8Array(await blob.slice(at, at + PIECE).arrayBuffer());
+      } catch (error) {
+        piece = null;
+      }
+      if (ended()) return;
+      if (piece === null || piece.length !== Math.min(PIECE, blob.size - at)) {
+        fail('unreadable', name);
+        return;
+      }
+      worker.postMessage(piece, [piece.buffer]);
+    }
+  }
+}
+
+function start_report(sources) {
+  let worker = null;
+  let ended = false;
+  let settle = null;
+  const end = (kind, file, answer) => {
+    if (ended) return;
+    ended = true;
+    if (worker) worker.terminate();
+    settle(kind, file, answer);
+  };
+  const answer = new Promise((resolve, reject) => {
+    settle = (kind, file, answer) => {
+      if (kind === null) resolve(answer);
+      else reject(new report_failure(kind, file));
+    };
+    try {
+      worker = new Worker(worker_url);
+    } catch (error) {
+      end('no_worker');
+      return;
+    }
+    worker.onmessage = (event) => {
+      const message = event.data;
+      if (message.ready) {
+        send_inputs(worker, sources, () => ended, (kind, file) => end(kind, file));
+      } else {
+        end(message.error || null, null, message);
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      end('browser_stopped');
+    };
+    worker.postMessage({ sizes: sources.map((source) => source.blob.size) });
+  });
+  return { answer, stop: () => end('stopped') };
+}
