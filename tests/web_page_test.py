@@ -499,6 +499,22 @@ class Page(unittest.TestCase):
                          "makes the report. Open the page from a web server instead of from disk, "
                          "or in another browser.")
 
+    def test_a_browser_that_lacks_a_feature_is_told_so_and_nothing_runs(self):
+        for lacking, what in (("CompressionStream", "raw DEFLATE streams (CompressionStream)"),
+                              ("WebAssembly", "WebAssembly")):
+            with self.subTest(lacking=lacking):
+                self.browser.open(f"{self.file_url}?lacking={lacking}")
+                self.wait_until(lambda: self.state() == "unsupported", "the missing feature")
+                self.assertEqual(self.status(), f"This browser is too old for this page: it lacks "
+                                 f"{what}. The page runs in Chrome, Edge or another Chromium "
+                                 "browser from version 103, in Firefox from version 113, and in "
+                                 "Safari from version 16.4. The console program, packet-filter, "
+                                 "needs no browser at all.")
+                self.assertEqual(self.js("return Array.from(document.querySelectorAll("
+                                         "'button, textarea, input'), (c) => c.disabled)"),
+                                 [True] * 11)
+                self.assertEqual(self.runs(), 0)
+
     def test_axe_finds_nothing_in_either_color_scheme(self):
         # What it would flag for review counts too: it has nothing to review. It is not to fetch
         # the page's style sheets itself, which the page's content security policy refuses.

@@ -95,9 +95,10 @@ EMSCRIPTEN_KEEPALIVE std::size_t rule_fields_given() {
 }
 
 // Where the text of a field of the rule table, or of the packet table, starts in the core's
-// memory, and its length; a position past the table's end is an empty field.
+// memory (where the field does), and its length; a position past the table's end is an empty
+// field.
 EMSCRIPTEN_KEEPALIVE const char* rule_field_data(std::size_t pos) {
-  return field_text(field_at(rule_fields, pos)).data();
+  return field_at(rule_fields, pos).data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t rule_field_size(std::size_t pos) {
@@ -105,7 +106,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t rule_field_size(std::size_t pos) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* packet_field_data(std::size_t pos) {
-  return field_text(field_at(packet_fields, pos)).data();
+  return field_at(packet_fields, pos).data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t packet_field_size(std::size_t pos) {

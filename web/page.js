@@ -91,8 +91,8 @@ async function run() {
   const sources = [inputs.config, inputs.packets].map(
       (input) => ({ name: input.file ? input.file.name : input.name, blob: input_of(input) }));
   const total = sources[0].blob.size + sources[1].blob.size;
-  update_case(sources[0].blob, sources[1].blob);
   if (total > INPUT_LIMIT) {
+    update_case(sources[0].blob, sources[1].blob);
     too_large(total);
     return;
   }
@@ -105,10 +105,13 @@ async function run() {
   } catch (failure) {
     if (run_state.job !== job) return;
     run_state.job = null;
+    update_case(sources[0].blob, sources[1].blob);
     say(failure_words(failure), 'error');
     return;
   }
   if (run_state.job !== job) return;
+  // The link is made once the report is, so that packing the inputs does not hold it up.
+  update_case(sources[0].blob, sources[1].blob);
   run_state.job = null;
   report_view.show(answer.report);
   const blocked = records_view.show(answer);

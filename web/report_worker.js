@@ -21,7 +21,7 @@ class report_failure extends Error {
 
 // The inputs' bytes go to the worker in pieces of PIECE bytes as they are read, each handed over
 // rather than copied, so that a large file is never held twice and the messages are few.
-const PIECE = 4 * 1024 * 1024;
+const PIECE = 16 * 1024 * 1024;
 
 // Sends the inputs' bytes in order, the configuration's first, unless ended() says to stop;
 // a piece that cannot be read whole fails with "unreadable".
