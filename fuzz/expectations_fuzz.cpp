@@ -18,37 +18,9 @@
 #include "expectations.h"
 #include "memory_input.h"
 #include "text_output.h"
+#include "token_model.h"
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-bool is_white(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The texts of the tokens of a line.
-std::vector<std::string> token_texts(std::string_view line) {
-  std::vector<std::string> texts;
-  bool in_token = false;
-  bool past_nul = false;
-  for (const char c : line) {
-    if (is_white(c)) {
-      in_token = false;
-      continue;
-    }
-    if (!in_token) {
-      texts.emplace_back();
-      in_token = true;
-      past_nul = false;
-    }
-    if (c == '\0') past_nul = true;
-    if (!past_nul) texts.back().push_back(c);
-  }
-  return texts;
-}
 
 // What the model reads: the expectations, and the line of the error that ends them, or 0.
 struct model_reading {
@@ -57,7 +29,7 @@ struct model_reading {
 };
 
 model_reading model(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  text = without_byte_order_mark(text);
   model_reading read;
   std::size_t line = 0;
   while (!text.empty()) {

@@ -13,38 +13,9 @@
 
 #include "memory_input.h"
 #include "tables.h"
+#include "token_model.h"
 
 namespace {
-
-bool is_white(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-// The text of every token, one character at a time.
-std::vector<std::string> token_texts(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<std::string> texts;
-  bool in_token = false;
-  bool past_nul = false;
-  for (const char c : text) {
-    if (is_white(c)) {
-      in_token = false;
-      continue;
-    }
-    if (!in_token) {
-      texts.emplace_back();
-      in_token = true;
-      past_nul = false;
-    }
-    if (c == '\0') past_nul = true;
-    if (!past_nul) texts.back().push_back(c);
-  }
-  return texts;
-}
 
 template <std::size_t N>
 void check_load(std::string_view text) {
@@ -55,7 +26,7 @@ void check_load(std::string_view text) {
     load_fields(source.input, table, N);
   }
 
-  const std::vector<std::string> texts = token_texts(text);
+  const std::vector<std::string> texts = token_texts(without_byte_order_mark(text));
   for (std::size_t n = 0; n < N; ++n) check(table[n] == (n < texts.size() ? texts[n] : ""));
 }
 
