@@ -4,7 +4,7 @@
 'use strict';
 window.page_clock = { reports: [], chosen: [] };
 try {
-  localStorage.removeItem('packet-filter-case');
+  localStorage.clear();
 } catch (error) {
   // nothing is kept where the browser refuses storage
 }

@@ -125,7 +125,7 @@ case "$kind" in
     done
     for engine in chromium firefox webkit; do
       /usr/bin/python3 "$source_dir/tests/web_page_test.py" "$engine" "$work/$folder" \
-        "$source_dir/tests/cases" Page.test_every_case_through_the_file_inputs
+        "$source_dir/tests/cases" Page.test_every_case
     done
     echo "the zip holds the page, which gives every case's report in every engine"
     ;;

@@ -42,7 +42,7 @@ Object.defineProperty(navigator, 'clipboard', {
 });
 // Every test starts with nothing kept, but one that keeps "?keep" in the address.
 if (!location.search.startsWith('?keep') && location.search !== '?no-storage') {
-  localStorage.removeItem('packet-filter-case');
+  localStorage.clear();
 }
 // With "?no-storage", a browser that refuses the page its storage, as private windows may.
 if (location.search === '?no-storage') {

@@ -5,11 +5,14 @@
 
 ENGINE is chromium, firefox or webkit; PAGE_DIR the page as built (build/web/web/page), CASES_DIR
 the end-to-end cases (tests/cases). The page runs as a copy of PAGE_DIR with web_page_hooks.js
-loaded first, which keeps what it saves, copies and logs as an error. Every case goes in through
-the page's file inputs, opened from disk: its report must equal the case's expected.txt byte for
-byte, saved, and as the text shown, and the table's blocked records must be the report's blocked
-list. Then the page from a static web server, driven by keyboard alone, and what it says of an
-input too large, a file that is not text, or a worker it may not start.
+loaded first, which keeps what it saves, copies and logs as an error. Every case is opened once,
+through the page's file inputs from disk, with every check of it together (test_every_case):
+its report must equal the case's expected.txt byte for byte, saved, and as the text shown, the
+table's blocked records must be the report's blocked list and its rows what the model of
+filter_model.py says, and its link must hold its inputs; then that link, opened over http, must
+give the same. Then the page driven by keyboard alone, and what it says of an input too large, a
+file that is not text, a worker it may not start, or a browser too old for it. The tests wait
+on the page's own state, never for a fixed time.
 """
 import base64
 import codecs
@@ -138,6 +141,18 @@ class Page(unittest.TestCase):
     def report_text(self):
         return self.js("return document.getElementById('report').textContent")
 
+    def type_into(self, box_id, text):
+        """Puts text in the text area box_id as typing does, with the event that typing fires."""
+        self.js("const box = document.getElementById(args[0]); box.value = args[1];"
+                " box.dispatchEvent(new Event('input'))", box_id, text)
+
+    def kept(self):
+        """The case that the page keeps in the browser's storage, under its own key."""
+        return self.js("return localStorage.getItem(CASE_KEPT)")
+
+    def keep(self, text):
+        self.js("localStorage.setItem(CASE_KEPT, args[0])", text)
+
     def choose(self, picker, path):
         """Opens the file path with the file input picker and waits for its report."""
         runs = self.runs()
@@ -180,19 +195,29 @@ class Page(unittest.TestCase):
         blocked = [fields for rule, fields in self.table() if rule != 0]
         self.assertEqual(blocked, [[shown(f) for f in fields] for fields in blocked_list(expected)])
 
-    def test_every_case_through_the_file_inputs(self):
+    def test_every_case(self):
+        """Each case opened once, from disk through the file inputs, with every check of it: its
+        report saved and shown, the table's blocked records its list, each row's marks as the
+        model has them, and the page's link, which Python reads as the inputs. Then a link that
+        Python makes of the inputs, opened over http, gives the same report and inputs, byte for
+        byte."""
         for case in sorted(CASES_DIR.iterdir()):
             with self.subTest(case=case.name):
+                inputs = case_inputs(case)
+                expected = case.joinpath("expected.txt").read_bytes()
                 self.open_page()
                 self.choose_case(case)
-                self.check_report(case.joinpath("expected.txt").read_bytes())
-
-    def test_every_case_from_a_web_server(self):
-        for case in sorted(CASES_DIR.iterdir()):
-            with self.subTest(case=case.name):
-                self.open_page(self.http_url)
-                self.choose_case(case)
-                self.check_report(case.joinpath("expected.txt").read_bytes())
+                self.check_report(expected)
+                self.assertEqual(self.rows(), verdicts(*inputs))
+                if inputs == (b"", b""):
+                    self.assertEqual(self.fragment(), "")
+                else:
+                    self.wait_until(lambda: self.fragment(), "the link")
+                    self.assertEqual(case_of_link(self.fragment()), inputs)
+                self.reopen(f"{self.http_url}#{case_link(*inputs)}")
+                self.wait_for_report(0)
+                self.check_report(expected)
+                self.assertEqual(self.saved_inputs(), inputs)
 
     def test_rules_that_block_the_worked_example(self):
         self.open_page()
@@ -209,13 +234,6 @@ class Page(unittest.TestCase):
         return self.js("""
             return Array.from(document.querySelectorAll('#records tbody tr'), (row) =>
               ['blocked-by', 'rule-1', 'rule-2', 'rule-3'].map((n) => row.getAttribute('data-' + n)))""")
-
-    def test_why_each_record_of_every_case_is_blocked_or_not(self):
-        for case in sorted(CASES_DIR.iterdir()):
-            with self.subTest(case=case.name):
-                self.open_page()
-                self.choose_case(case)
-                self.assertEqual(self.rows(), verdicts(*case_inputs(case)))
 
     def test_why_the_worked_example_is_told_field_by_field(self):
         self.open_page()
@@ -335,8 +353,7 @@ class Page(unittest.TestCase):
         self.choose_case(case)
         self.assertEqual(self.saved_inputs(), case_inputs(case))
         runs = self.runs()
-        self.js("const box = document.getElementById('config'); box.value = args[0];"
-                " box.dispatchEvent(new Event('input'))", "r\u00e9gle * *\n")
+        self.type_into("config", "r\u00e9gle * *\n")
         self.wait_for_report(runs)
         self.js("document.getElementById('save-config').click()")
         self.assertEqual(self.saved("kivconfg.txt"), "r\u00e9gle * *\n".encode())
@@ -356,23 +373,6 @@ class Page(unittest.TestCase):
             inputs.append(self.saved(name))
         return tuple(inputs)
 
-    def test_the_address_links_to_the_inputs_of_every_case(self):
-        for case in sorted(CASES_DIR.iterdir()):
-            with self.subTest(case=case.name):
-                inputs = case_inputs(case)
-                self.open_page()
-                self.choose_case(case)
-                if inputs == (b"", b""):
-                    self.assertEqual(self.fragment(), "")
-                else:
-                    self.wait_until(lambda: self.fragment(), "the link")
-                    self.assertEqual(case_of_link(self.fragment()), inputs)
-                # A link that a script made opens the same inputs, byte for byte, and report.
-                self.reopen(f"{self.file_url}#{case_link(*inputs)}")
-                self.wait_for_report(0)
-                self.check_report(case.joinpath("expected.txt").read_bytes())
-                self.assertEqual(self.saved_inputs(), inputs)
-
     def test_a_link_that_cannot_be_opened_is_said_plainly_and_changes_nothing_kept(self):
         good = case_link(*case_inputs(CASES_DIR / "worked_example"))
         bad = {
@@ -386,16 +386,15 @@ class Page(unittest.TestCase):
         for what, fragment in bad.items():
             with self.subTest(link=what):
                 self.open_page(self.http_url + "?keep")
-                self.js("localStorage.setItem('packet-filter-case', args[0])", kept)
+                self.keep(kept)
                 self.reopen(f"{self.http_url}?keep#{fragment}")
                 self.wait_until(lambda: self.state() == "error", "the refusal")
                 self.assertTrue(self.status().startswith("This link could not be opened: it is "
                                                          "damaged or cut short"), self.status())
-                self.assertEqual(self.js("return localStorage.getItem('packet-filter-case')"),
+                self.assertEqual(self.kept(),
                                  kept)
                 # The page stays usable: what is typed gets its report.
-                self.js("const box = document.getElementById('packets'); box.value = 'x';"
-                        " box.dispatchEvent(new Event('input'))")
+                self.type_into("packets", "x")
                 self.wait_until(lambda: self.runs() > 0, "a report")
                 self.assertEqual(self.state(), "ready", self.status())
 
@@ -403,7 +402,7 @@ class Page(unittest.TestCase):
         worked, short = CASES_DIR / "worked_example", CASES_DIR / "short_config"
         self.open_page(self.http_url + "?keep")
         self.choose_case(worked)
-        self.wait_until(lambda: self.js("return localStorage.getItem('packet-filter-case')"),
+        self.wait_until(lambda: self.kept(),
                         "the inputs kept")
         self.reopen(self.http_url + "?keep")
         self.wait_for_report(0)
@@ -419,7 +418,7 @@ class Page(unittest.TestCase):
         self.wait_for_report(runs)
         self.assertEqual(self.js("return [document.getElementById('config').value,"
                                  " document.getElementById('packets').value,"
-                                 " localStorage.getItem('packet-filter-case'), location.hash]"),
+                                 " localStorage.getItem(CASE_KEPT), location.hash]"),
                          ["", "", None, ""])
         self.reopen(self.http_url + "?keep")
         self.wait_for_report(0)
@@ -436,12 +435,12 @@ class Page(unittest.TestCase):
     def test_what_is_typed_while_a_case_opens_is_kept(self):
         kept = case_link(*case_inputs(CASES_DIR / "worked_example"))
         self.open_page(self.http_url + "?keep")
-        self.js("localStorage.setItem('packet-filter-case', args[0])", kept)
+        self.keep(kept)
         self.reopen(self.http_url + "?keep&slow")
-        self.js("const box = document.getElementById('config'); box.value = 'typed';"
-                " box.dispatchEvent(new Event('input'))")
+        self.type_into("config", "typed")
         self.wait_until(lambda: self.runs() > 0, "a report")
-        time.sleep(1.5)  # the kept case has been unpacked by now, and must not be used
+        self.wait_until(lambda: self.js("return document.body.dataset.opened") == "ignored",
+                        "the kept case unpacked, and left unused")
         self.assertEqual(self.js("return [document.getElementById('config').value,"
                                  " document.getElementById('packets').value]"), ["typed", ""])
         self.assertIn("\n\ttyped\n", self.report_text())
@@ -484,12 +483,11 @@ class Page(unittest.TestCase):
             file.truncate(INPUT_LIMIT // 2 + 1)
         self.open_page(self.http_url + "?keep")
         self.choose("config-file", half)
-        kept = "return localStorage.getItem('packet-filter-case')"
-        self.wait_until(lambda: self.js(kept), "the inputs kept")
-        before = self.js(kept)
+        self.wait_until(self.kept, "the inputs kept")
+        before = self.kept()
         self.browser.set_file("packets-file", half)
-        self.wait_until(lambda: self.js(kept) != before, "the kept inputs to change")
-        self.assertEqual(self.js(kept), None)
+        self.wait_until(lambda: self.kept() != before, "the kept inputs to change")
+        self.assertEqual(self.kept(), None)
         self.assertEqual(self.fragment(), "")
 
     def test_a_browser_that_refuses_the_worker_is_told_what_to_do(self):

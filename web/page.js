@@ -164,7 +164,8 @@ function use_bytes(input, bytes, from) {
 }
 
 // Opens the case of the page's link, or else the one kept in the browser, unless the user has
-// typed or chosen something meanwhile.
+// typed or chosen something meanwhile; the body's data-opened then says what became of it: used,
+// refused (it could not be read) or ignored (the user came first).
 async function open_case() {
   const link = location.hash.slice(1);
   const text = link || kept_case();
@@ -176,11 +177,13 @@ async function open_case() {
   say(`Opening the ${from}\u2026`, 'working');
   try {
     const found = await decode_case(text, INPUT_LIMIT);
+    document.body.dataset.opened = link_state.touched ? 'ignored' : 'used';
     if (link_state.touched) return;
     use_bytes(inputs.config, found.config, from);
     use_bytes(inputs.packets, found.packets, from);
     run();
   } catch (error) {
+    document.body.dataset.opened = link_state.touched ? 'ignored' : 'refused';
     if (link_state.touched) return;
     // What is kept stays as it was until the user changes the inputs.
     link_state.keeping = !link;
