@@ -2,7 +2,8 @@
 // the page does that the test reads back the same way in every engine. window.test_hooks holds
 // every error and refusal of the content security policy, each file that the page saves (its
 // name and bytes, in base64) and the text it copies. With "?refuse-worker" in its address, the
-// page runs in a browser that refuses it a worker; with "?lacking=NAME", in one that lacks the
+// page runs in a browser that refuses it a worker; with "?scalar", in one without WebAssembly SIMD;
+// with "?lacking=NAME", in one that lacks the
 // global NAME, as an older browser does; without "?keep", nothing kept from before.
 'use strict';
 window.test_hooks = { errors: [], saved: {}, copied: null };
@@ -67,6 +68,11 @@ if (location.search === '?keep&slow') {
 }
 if (location.search.startsWith('?lacking=')) {
   delete window[location.search.slice('?lacking='.length)];
+}
+// With "?scalar", an engine without WebAssembly SIMD, where the page runs its scalar core.
+if (location.search === '?scalar') {
+  const validate = WebAssembly.validate;
+  WebAssembly.validate = (bytes) => validate(bytes) && !new Uint8Array(bytes).includes(253);
 }
 if (location.search === '?refuse-worker') {
   window.Worker = function refused() { throw new DOMException('refused', 'SecurityError'); };

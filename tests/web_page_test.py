@@ -219,6 +219,18 @@ class Page(unittest.TestCase):
                 self.check_report(expected)
                 self.assertEqual(self.saved_inputs(), inputs)
 
+    def test_the_scalar_core_gives_the_same_reports(self):
+        # Where the engine takes WebAssembly SIMD, the page runs the core built for it; where it
+        # does not, the scalar one, which must give every case's report too.
+        self.open_page()
+        self.assertEqual(self.js("return document.body.dataset.core"), "simd")
+        for case in ("worked_example", "binary_noise", "nul_and_high_bytes", "full_tables"):
+            with self.subTest(case=case):
+                self.open_page(self.file_url + "?scalar")
+                self.choose_case(CASES_DIR / case)
+                self.check_report(CASES_DIR.joinpath(case, "expected.txt").read_bytes())
+                self.assertEqual(self.js("return document.body.dataset.core"), "scalar")
+
     def test_rules_that_block_the_worked_example(self):
         self.open_page()
         self.choose_case(CASES_DIR / "worked_example")

@@ -116,6 +116,7 @@ async function run() {
   report_view.show(answer.report);
   const blocked = records_view.show(answer);
   run_state.runs += 1;
+  document.body.dataset.core = answer.core;
   document.body.dataset.runs = String(run_state.runs);
   say(`Report ready: ${blocked} of ${answer.records.length} packet records blocked.`, 'ready');
 }

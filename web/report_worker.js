@@ -11,6 +11,14 @@
 const worker_url = URL.createObjectURL(
     new Blob([packet_filter_worker_source], { type: 'text/javascript' }));
 
+// Whether the engine takes WebAssembly SIMD, by whether it takes a module that uses it (i8x16.splat
+// and i8x16.popcnt): the worker then runs the core built for it, else the scalar one.
+function takes_simd() {
+  return WebAssembly.validate(new Uint8Array([
+    0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253,
+    15, 253, 98, 11]));
+}
+
 class report_failure extends Error {
   constructor(kind, file = null) {
     super(kind);
@@ -77,7 +85,7 @@ function start_report(sources) {
       event.preventDefault();
       end('browser_stopped');
     };
-    worker.postMessage({ sizes: sources.map((source) => source.blob.size) });
+    worker.postMessage({ sizes: sources.map((source) => source.blob.size), simd: takes_simd() });
   });
   return { answer, stop: () => end('stopped') };
 }

@@ -1,6 +1,8 @@
-// The report's worker: makes one report with the packet filter's core (the factory above it in
-// this script) and posts it back in the shape that the page's views show. The page sends the two
-// inputs' sizes, {sizes: [config, packets]}, waits for {ready: true}, then sends their bytes in
+// The report's worker: makes one report with the packet filter's core (a factory above it in this
+// script: packet_filter_core_simd where the page found WebAssembly SIMD, else packet_filter_core)
+// and posts it back in the shape that the page's views show. The page sends the two inputs'
+// sizes and whether to use SIMD, {sizes: [config, packets], simd}, waits for {ready: true}, then
+// sends their bytes in
 // order, the configuration's first, as pieces (Uint8Array): every engine lets a page read a file,
 // where some do not let a worker made from a string read one. The answer:
 //   report      the report's text, in pieces (Uint8Array), each copied once out of the core
@@ -12,6 +14,7 @@
 //   rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless,
 //               or null (shadowed_by)
 //   rule_fields_given  how many rule fields the configuration gave
+//   core        which core made it: "simd" or "scalar"
 // A field is {start, size}: its first SHOWN bytes and its length. An input that the core has no
 // memory for is answered with {error: "memory"}, any other failure with {error: "failed"}.
 'use strict';
@@ -81,8 +84,9 @@ function views(core) {
 
 async function make_report() {
   const report = [];
-  const core = await packet_filter_core({ report_text: (text) => report.push(text) });
-  const [config_size, packet_size] = (await next_message()).sizes;
+  const { sizes: [config_size, packet_size], simd } = await next_message();
+  const factory = simd ? packet_filter_core_simd : packet_filter_core;
+  const core = await factory({ report_text: (text) => report.push(text) });
   const config_at = room(core, config_size);
   try {
     const packets_at = room(core, packet_size);
@@ -97,7 +101,7 @@ async function make_report() {
   } finally {
     core._free(config_at);
   }
-  return { report, ...views(core) };
+  return { report, ...views(core), core: simd ? 'simd' : 'scalar' };
 }
 
 (async () => {
