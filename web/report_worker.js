@@ -5,11 +5,8 @@
 // Any other failure rejects it with a report_failure whose kind says what went wrong: "no_worker"
 // (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended it) or
 // "unreadable" (a file could not be read whole; file is its name). Defines start_report and
-// report_failure; uses packet_filter_worker_source (worker_source.js).
+// report_failure; uses the worker's script (worker_source.js).
 'use strict';
-
-const worker_url = URL.createObjectURL(
-    new Blob([packet_filter_worker_source], { type: 'text/javascript' }));
 
 // Whether the engine takes WebAssembly SIMD, by whether it takes a module that uses it (i8x16.splat
 // and i8x16.popcnt): the worker then runs the core built for it, else the scalar one.
@@ -52,6 +49,17 @@ async function send_inputs(worker, sources, ended, fail) {
   }
 }
 
+// The worker's script, made once: the core that the engine takes, and worker.js.
+let worker_url = null;
+function worker_script(simd) {
+  if (worker_url === null) {
+    const core = simd ? packet_filter_core_simd_source : packet_filter_core_source;
+    worker_url = URL.createObjectURL(new Blob([core, '\n', packet_filter_worker_script],
+                                              { type: 'text/javascript' }));
+  }
+  return worker_url;
+}
+
 function start_report(sources) {
   let worker = null;
   let ended = false;
@@ -67,8 +75,9 @@ function start_report(sources) {
       if (kind === null) resolve(answer);
       else reject(new report_failure(kind, file));
     };
+    const simd = takes_simd();
     try {
-      worker = new Worker(worker_url);
+      worker = new Worker(worker_script(simd));
     } catch (error) {
       end('no_worker');
       return;
@@ -85,7 +94,7 @@ function start_report(sources) {
       event.preventDefault();
       end('browser_stopped');
     };
-    worker.postMessage({ sizes: sources.map((source) => source.blob.size), simd: takes_simd() });
+    worker.postMessage({ sizes: sources.map((source) => source.blob.size), simd });
   });
   return { answer, stop: () => end('stopped') };
 }

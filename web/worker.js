@@ -1,4 +1,4 @@
-// The report's worker: makes one report with the packet filter's core (a factory above it in this
+// The report's worker: makes one report with the packet filter's core (the factory above it in this
 // script: packet_filter_core_simd where the page found WebAssembly SIMD, else packet_filter_core)
 // and posts it back in the shape that the page's views show. The page sends the two inputs'
 // sizes and whether to use SIMD, {sizes: [config, packets], simd}, waits for {ready: true}, then
