@@ -231,6 +231,28 @@ class Page(unittest.TestCase):
                 self.check_report(CASES_DIR.joinpath(case, "expected.txt").read_bytes())
                 self.assertEqual(self.js("return document.body.dataset.core"), "scalar")
 
+    def test_a_long_field_that_the_report_shows_twice_is_saved_byte_for_byte(self):
+        # A field of 300 KiB, blocked, so that the report shows it in its input section and in its
+        # blocked list, and each of its copies as the field's bytes.
+        field = bytes(range(33, 127)) * (300 * 1024 // 94)
+        config = pathlib.Path(self.scratch.name, "every_packet.txt")
+        config.write_bytes(b"* * * * * *\n" * 3)
+        packets = pathlib.Path(self.scratch.name, "long_field.txt")
+        packets.write_bytes(field + b" 2 3 4 5 6\n")
+        fields = [field, b"2", b"3", b"4", b"5", b"6"]
+
+        def heading(text):
+            return text + b"\n" + b"=" * len(text) + b"\n\n"
+
+        expected = (heading(b"Reading CONFIGURATION FILE c:\\kivconfg.txt") + b"\t*\n" * 18 +
+                    b"\n\n" + heading(b"Reading INPUT FILE c:\\kivinput.txt") +
+                    b"".join(b"\t" + f + b"\n" for f in fields) + b"\n\n" + BLOCKED_HEADING +
+                    b"=" * 74 + b"\n\n" + b"".join(b"\t" + f for f in fields) + b"\n")
+        self.open_page()
+        self.choose("config-file", config)
+        self.choose("packets-file", packets)
+        self.assertEqual(self.saved_report(), expected)
+
     def test_rules_that_block_the_worked_example(self):
         self.open_page()
         self.choose_case(CASES_DIR / "worked_example")

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "explain.h"
@@ -27,12 +29,43 @@ file_ptr open_bytes(char* bytes, std::size_t size) {
   return file_ptr(size == 0 ? nullptr : fmemopen(bytes, size, "r"));
 }
 
-// Hands the report's text to the worker, which keeps it; a failure there ends the report.
-EM_JS(void, give_report_text, (const char* text, std::size_t size),
-      { Module["report_text"](HEAPU8.slice(text, text + size)); });
+// Hands the report's text to the worker, which keeps it; a failure there ends the report. Text
+// that lies in a field of the tables is handed over as part of that field's one copy out of the
+// core's memory: a field that the report shows twice, in the input section and in the blocked
+// list, is copied out once.
+EM_JS(void, give_report_text,
+      (const char* text, std::size_t size, const char* field, std::size_t field_size), {
+        if (field === 0) {
+          Module["report_text"](HEAPU8.slice(text, text + size));
+          return;
+        }
+        const copies = Module["field_copies"] || (Module["field_copies"] = new Map());
+        if (!copies.has(field)) copies.set(field, HEAPU8.slice(field, field + field_size));
+        Module["report_text"](copies.get(field).subarray(text - field, text - field + size));
+      });
+
+// The field of the tables whose characters hold the size bytes at text, if one does: the report
+// writes a long field straight from the field's own memory.
+std::string_view field_holding(const char* text, std::size_t size) {
+  const std::less<const char*> before;
+  const auto holds = [&](std::string_view field) {
+    return !before(text, field.data()) && !before(field.data() + field.size(), text + size);
+  };
+  for (const std::string& field : packet_fields) {
+    if (holds(field)) return field;
+  }
+  for (const std::string& field : rule_fields) {
+    if (holds(field)) return field;
+  }
+  return {};
+}
+
+// Writes as long as the text gathered for the report are copied as they are.
+constexpr std::size_t LONG_WRITE = 64 * 1024;
 
 ssize_t write_report(void*, const char* text, std::size_t size) {
-  give_report_text(text, size);
+  const std::string_view field = size >= LONG_WRITE ? field_holding(text, size) : "";
+  give_report_text(text, size, field.empty() ? nullptr : field.data(), field.size());
   return static_cast<ssize_t>(size);
 }
 

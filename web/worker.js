@@ -5,7 +5,8 @@
 // sends their bytes in
 // order, the configuration's first, as pieces (Uint8Array): every engine lets a page read a file,
 // where some do not let a worker made from a string read one. The answer:
-//   report      the report's text, in pieces (Uint8Array), each copied once out of the core
+//   report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
+//               the core once, and both its pieces are views of that copy
 //   rules       the three rules, each its six fields
 //   records     each packet record that the report's listing looks at: its six fields, the rule
 //               (1 to 3) that blocks it or null (blocked_by), and for each rule the first field
@@ -114,5 +115,6 @@ async function make_report() {
     self.postMessage({ error: memory ? 'memory' : 'failed' });
     return;
   }
-  self.postMessage(answer, answer.report.map((text) => text.buffer));
+  // Pieces of one field's copy share its buffer, which is handed over once.
+  self.postMessage(answer, [...new Set(answer.report.map((text) => text.buffer))]);
 })();
