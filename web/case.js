@@ -2,7 +2,9 @@
 // storage. The text is "v1." followed by base64url (RFC 4648, section 5, without "=") of the
 // raw DEFLATE (RFC 1951) of: the configuration's length in bytes, as 4 bytes little-endian,
 // then the configuration's bytes, then the packet input's. Made and read with the browser's own
-// CompressionStream; a later version gets another "vN.".
+// CompressionStream; a later version gets another "vN.". Defines encode_case, decode_case,
+// kept_case, keep_case, CASE_LINK_LIMIT and CASE_KEPT (the storage's key); uses nothing of the
+// other scripts.
 'use strict';
 
 const CASE_VERSION = 'v1';
