@@ -35,7 +35,7 @@ file_ptr open_bytes(char* bytes, std::size_t size) {
 // list, is copied out once.
 EM_JS(void, give_report_text,
       (const char* text, std::size_t size, const char* field, std::size_t field_size), {
-        if (field === 0) {
+        if (!field) {
           Module["report_text"](HEAPU8.slice(text, text + size));
           return;
         }
