@@ -33,12 +33,22 @@ class Explain : public testing::Test {
 };
 
 TEST_F(Explain, RuleIsEmptyWhenNoFieldHoldsText) {
-  set_rule(0, {"", "", "", "", "", ""});
-  set_rule(1, {"", "", "", "", "", "x"});
-  set_rule(2, {"\0a"s, "", "", "", "", ""});
-  EXPECT_TRUE(rule_empty(0));
-  EXPECT_FALSE(rule_empty(1));
-  EXPECT_TRUE(rule_empty(2));
+  const struct {
+    fields rule;
+    bool empty;
+  } cases[] = {
+      {{"", "", "", "", "", ""}, true},
+      {{"\0a"s, "", "", "", "", ""}, true},
+      // text in the first field alone, or in the last alone
+      {{"x", "", "", "", "", ""}, false},
+      {{"", "", "", "", "", "x"}, false},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+      set_rule(r, c.rule);
+      EXPECT_EQ(rule_empty(r), c.empty) << "rule " << r << ": " << c.rule[0] << "|" << c.rule[5];
+    }
+  }
 }
 
 TEST_F(Explain, EarlierRuleShadowsWhenEachFieldIsAPrefixUpToItsAsterisk) {
