@@ -72,10 +72,7 @@ void read_expectations(const char* path, std::size_t keep, each_expectation read
 // The length of the longest rule field as the rules compare it.
 std::size_t longest_rule_field() {
   std::size_t longest = 0;
-  for (const std::string& field : rule_fields) {
-    const std::string_view text = field_text(field);
-    longest = std::max(longest, text.substr(0, text.find('*')).size());
-  }
+  for (const std::string& field : rule_fields) longest = std::max(longest, compared(field).size());
   return longest;
 }
 

@@ -99,10 +99,8 @@ bool expectation_reader::fail(const std::string& why) {
 bool expectation_reader::read_line(expectation& e) {
   std::size_t count = 0;
   for (std::string& field : e.fields) field.clear();
-  std::string extra;
   while (skip_white(), !at_line_end()) {
     if (count == FIELDS_PER_RECORD) {
-      read_token(extra, 0);
       return fail("more than " + std::to_string(FIELDS_PER_RECORD) + " fields after the verdict");
     }
     read_token(e.fields[count++], keep_);

@@ -16,6 +16,11 @@ std::string_view verdict_word(verdict v) {
   return VERDICT_WORDS[static_cast<std::size_t>(v)];
 }
 
+std::string_view compared(std::string_view rule_field) {
+  const std::string_view text = field_text(rule_field);
+  return text.substr(0, text.find('*'));
+}
+
 std::size_t rule_disagrees(std::size_t r, const record_fields& record) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
     if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], record[k])) return k + 1;

@@ -21,6 +21,9 @@ std::optional<verdict> verdict_named(std::string_view word);
 
 std::string_view verdict_word(verdict v);
 
+// What the rules compare of a rule field: its text up to its first "*".
+std::string_view compared(std::string_view rule_field);
+
 // The six fields of a packet record, as their text (nothing after a NUL).
 using record_fields = std::array<std::string, FIELDS_PER_RECORD>;
 

@@ -117,12 +117,6 @@ std::string expected_words(outcomes o) {
   return "to be blocked by rule " + std::to_string(rule);
 }
 
-// What the rules read of a rule field: its text up to the first "*".
-std::string_view compared(std::string_view field) {
-  const std::string_view text = field_text(field);
-  return text.substr(0, text.find('*'));
-}
-
 // The bytes that a changed field may end with, in the order they are tried: letters and digits
 // first, so that the proposal reads well; never white space, NUL or "*".
 const std::string& ending_bytes() {
