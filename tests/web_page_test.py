@@ -213,7 +213,7 @@ class Page(unittest.TestCase):
                     self.assertEqual(self.fragment(), "")
                 else:
                     self.wait_until(lambda: self.fragment(), "the link")
-                    self.assertEqual(case_of_link(self.fragment()), inputs)
+                    self.assertEqual(case_of_link(self.fragment()), inputs + (b"",))
                 self.reopen(f"{self.http_url}#{case_link(*inputs)}")
                 self.wait_for_report(0)
                 self.check_report(expected)
@@ -412,7 +412,7 @@ class Page(unittest.TestCase):
         bad = {
             "not base64url": "v1.!!!!",
             "not DEFLATE": "v1.AAAA",
-            "a later version": "v2." + good[3:],
+            "a later version": "v3." + good[3:],
             "cut short": good[:len(good) // 2],
             "too large once unpacked": case_link(b"", bytes(INPUT_LIMIT + (1 << 20))),
         }
@@ -464,7 +464,7 @@ class Page(unittest.TestCase):
         self.choose_case(case)
         self.check_report(case.joinpath("expected.txt").read_bytes())
         self.wait_until(lambda: self.fragment(), "the link")
-        self.assertEqual(case_of_link(self.fragment()), case_inputs(case))
+        self.assertEqual(case_of_link(self.fragment()), case_inputs(case) + (b"",))
 
     def test_what_is_typed_while_a_case_opens_is_kept(self):
         kept = case_link(*case_inputs(CASES_DIR / "worked_example"))
@@ -488,7 +488,7 @@ class Page(unittest.TestCase):
         copied = self.js("return test_hooks.copied")
         self.assertEqual(copied, self.js("return location.href"))
         self.assertEqual(case_of_link(copied.split("#", 1)[1]),
-                         case_inputs(CASES_DIR / "worked_example"))
+                         case_inputs(CASES_DIR / "worked_example") + (b"",))
 
         noise = pathlib.Path(self.scratch.name, "noise.bin")
         noise.write_bytes(random.Random(1).randbytes(100 * 1024))
@@ -542,10 +542,108 @@ class Page(unittest.TestCase):
                                  "browser from version 103, in Firefox from version 113, and in "
                                  "Safari from version 16.4. The console program, packet-filter, "
                                  "needs no browser at all.")
-                self.assertEqual(self.js("return Array.from(document.querySelectorAll("
-                                         "'button, textarea, input'), (c) => c.disabled)"),
-                                 [True] * 11)
+                disabled = self.js("return Array.from(document.querySelectorAll("
+                                   "'button, textarea, input, select'), (c) => c.disabled)")
+                self.assertEqual(disabled, [True] * len(disabled))
+                self.assertGreater(len(disabled), 10)
                 self.assertEqual(self.runs(), 0)
+
+    # Expectations: what each record should get, checked on every edit.
+
+    def expects(self):
+        """Each row of the records' table as (data-expect, data-expect-result)."""
+        return [tuple(row) for row in self.js("""
+            return Array.from(document.querySelectorAll('#records tbody tr'), (row) =>
+              [row.dataset.expect, row.dataset.expectResult])""")]
+
+    def expect(self, row, word):
+        """Chooses word in the select of row number row (from 1), as the user does."""
+        self.js("const select = document.querySelectorAll('#records tbody select')[args[0] - 1];"
+                " select.value = args[1]; select.dispatchEvent(new Event('change'))", row, word)
+
+    def summary(self):
+        return self.js("return document.getElementById('expect-summary').textContent")
+
+    def missing(self):
+        """The expectations of records that are not in the packet input, as (data-expect,
+        data-expect-result, text) each."""
+        return [tuple(item) for item in self.js("""
+            return Array.from(document.querySelectorAll('#expect-missing li'), (item) =>
+              [item.dataset.expect, item.dataset.expectResult, item.textContent])""")]
+
+    def put_packets(self, text):
+        runs = self.runs()
+        self.type_into("packets", text)
+        self.wait_for_report(runs)
+
+    def put_config(self, text):
+        runs = self.runs()
+        self.type_into("config", text)
+        self.wait_for_report(runs)
+
+    def test_expectations_are_checked_on_every_edit_of_the_rules(self):
+        self.open_page()
+        self.choose_case(CASES_DIR / "worked_example")
+        self.assertEqual(self.expects(), [("", "")] * 4)
+        self.assertEqual(self.summary(),
+                         "No expectations yet: choose what a record should get in its row.")
+        self.js("document.getElementById('copy-verdicts').click()")
+        self.assertEqual(self.expects(), [("blocked-by-1", "holds"), ("passes", "holds"),
+                                          ("blocked-by-2", "holds"), ("blocked-by-3", "holds")])
+        self.assertEqual(self.summary(), "4 of 4 expectations hold.")
+        # Rule 2 no longer blocks record 3, and rule 1 now blocks record 2: the edit shows as the
+        # two rows that it turns to "fails", each saying why.
+        self.put_config("A B* * 80 * X  E * * * * *  D D D D D D")
+        self.assertEqual([result for _, result in self.expects()],
+                         ["holds", "fails", "fails", "holds"])
+        self.assertEqual(self.summary(), "2 of 4 expectations hold; 2 fail.")
+        why = self.js("return Array.from(document.querySelectorAll('#records tbody td.expect "
+                      ".result'), (cell) => cell.textContent)")
+        self.assertEqual(why, ["holds", "fails: rule 1 blocks it and decides",
+                               "fails: rule 2: field 1 differs, E against C", "holds"])
+        self.js("document.getElementById('only-failures').click()")
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll('#records tbody "
+                                 "tr'), (row) => row.hidden)"), [True, False, False, True])
+        # Each verdict, and none, as chosen in a row; "blocked" fails only where no rule blocks.
+        self.js("document.getElementById('only-failures').click()")
+        for word, result, shown_why in (
+                ("", "", ""), ("blocked", "fails", "fails: no rule blocks it: rule 1: field 1 "
+                               "differs, A against C; rule 2: field 1 differs, E against C; "
+                               "rule 3: field 1 differs, D against C"),
+                ("passes", "holds", "holds"),
+                ("blocked-by-3", "fails", "fails: rule 3: field 1 differs, D against C")):
+            with self.subTest(word=word):
+                self.expect(3, word)
+                self.assertEqual(self.expects()[2], (word, result))
+                self.assertEqual(self.js("return document.querySelectorAll('#records tbody "
+                                         "td.expect .result')[2].textContent"), shown_why)
+
+    def test_an_expectation_belongs_to_its_record_wherever_it_is(self):
+        self.open_page()
+        self.put_config("a * * * * *  b * * * * *  c * * * * *")
+        self.put_packets("a1 2 3 4 5 6\nb1 2 3 4 5 6")
+        self.expect(2, "blocked-by-2")
+        # A record before it, and one the same as it, which shares its expectation.
+        self.put_packets("c1 2 3 4 5 6\na1 2 3 4 5 6\nb1 2 3 4 5 6\nb1 2 3 4 5 6")
+        self.assertEqual(self.expects(), [("", ""), ("", ""), ("blocked-by-2", "holds"),
+                                          ("blocked-by-2", "holds")])
+        self.assertEqual(self.summary(), "1 of 1 expectations hold.")
+        # Gone from the packet input, it is kept and still checked against the rules.
+        self.put_packets("a1 2 3 4 5 6")
+        self.assertEqual(self.expects(), [("", "")])
+        self.assertEqual(self.missing(), [("blocked-by-2", "holds",
+                                           "blocked by rule 2: b1 2 3 4 5 6  holds Drop")])
+        self.put_config("a * * * * *  x * * * * *  b * * * * *")
+        self.assertEqual(self.missing()[0][:2], ("blocked-by-2", "fails"))
+        self.assertEqual(self.summary(), "0 of 1 expectations hold; 1 fail.")
+        self.put_packets("b1 2 3 4 5 6")
+        self.assertEqual(self.expects(), [("blocked-by-2", "fails")])
+        self.put_packets("")
+        self.js("document.querySelector('#expect-missing button').click()")
+        self.assertEqual(self.missing(), [])
+        self.assertTrue(self.js("return document.getElementById('expect-missing-section').hidden"))
+        self.assertEqual(self.summary(),
+                         "No expectations yet: choose what a record should get in its row.")
 
     def test_axe_finds_nothing_in_either_color_scheme(self):
         # What it would flag for review counts too: it has nothing to review. It is not to fetch

@@ -1,13 +1,17 @@
-// A case, the two inputs' exact bytes, as text for the page's address and for the browser's
-// storage. The text is "v1." followed by base64url (RFC 4648, section 5, without "=") of the
-// raw DEFLATE (RFC 1951) of: the configuration's length in bytes, as 4 bytes little-endian,
-// then the configuration's bytes, then the packet input's. Made and read with the browser's own
-// CompressionStream; a later version gets another "vN.". Defines encode_case, decode_case,
-// kept_case, keep_case, CASE_LINK_LIMIT and CASE_KEPT (the storage's key); uses nothing of the
-// other scripts.
+// A case, the two inputs' exact bytes and the expectations file's, as text for the page's address
+// and for the browser's storage. The text is "v2." followed by base64url (RFC 4648, section 5,
+// without "=") of the raw DEFLATE (RFC 1951) of: the configuration's length in bytes and the
+// packet input's, each as 4 bytes little-endian, then the configuration's bytes, the packet
+// input's, and the expectations file's. Version 1, "v1.", had no expectations: its DEFLATE holds
+// the configuration's length, the configuration and the packet input; it is still read. Made and
+// read with the browser's own CompressionStream; a later version gets another "vN.". Defines
+// encode_case, decode_case, kept_case, keep_case, CASE_LINK_LIMIT and CASE_KEPT (the storage's
+// key); uses nothing of the other scripts.
 'use strict';
 
-const CASE_VERSION = 'v1';
+const CASE_VERSION = 'v2';
+// How many inputs' lengths lead the DEFLATE'd bytes, by version.
+const CASE_LENGTHS = { v1: 1, v2: 2 };
 // The longest text a link holds: an address of this length is taken by every engine, and by
 // the places where links are sent.
 const CASE_LINK_LIMIT = 64 * 1024;
@@ -54,34 +58,45 @@ async function read_all(stream, most) {
   return all;
 }
 
-// The case of the two Blobs as text, or null when it is longer than most characters.
-async function encode_case(config, packets, most) {
-  const length = new Uint8Array(4);
-  new DataView(length.buffer).setUint32(0, config.size, true);
-  const packed = new Blob([length, config, packets]).stream()
+// The case of the three Blobs as text, or null when it is longer than most characters.
+async function encode_case(config, packets, expect, most) {
+  const lengths = new Uint8Array(8);
+  new DataView(lengths.buffer).setUint32(0, config.size, true);
+  new DataView(lengths.buffer).setUint32(4, packets.size, true);
+  const packed = new Blob([lengths, config, packets, expect]).stream()
     .pipeThrough(new CompressionStream('deflate-raw'));
   // base64url gives 4 characters for 3 bytes.
   const text = `${CASE_VERSION}.${base64url(await read_all(packed, Math.ceil(most * 3 / 4)))}`;
   return text.length <= most ? text : null;
 }
 
-// The two inputs of a case's text, { config, packets }, as bytes; a text that is not a case of
-// this version, is damaged, or would give more than most bytes of input throws bad_case.
+// The two inputs and the expectations file of a case's text, { config, packets, expect }, as
+// bytes; a text that is not a case of a version this page reads, is damaged, or would give more
+// than most bytes of input and expectations throws bad_case.
 async function decode_case(text, most) {
   const dot = text.indexOf('.');
-  if (dot < 0 || text.slice(0, dot) !== CASE_VERSION) throw new bad_case('not this version');
+  const lengths = dot < 0 ? undefined : CASE_LENGTHS[text.slice(0, dot)];
+  if (lengths === undefined) throw new bad_case('not a version this page reads');
   let all = null;
   try {
     const unpacked = new Blob([from_base64url(text.slice(dot + 1))]).stream()
       .pipeThrough(new DecompressionStream('deflate-raw'));
-    all = await read_all(unpacked, most + 4);
+    all = await read_all(unpacked, most + 4 * lengths);
   } catch (error) {
     throw error instanceof bad_case ? error : new bad_case('damaged');
   }
-  if (all.length < 4) throw new bad_case('cut short');
-  const config_size = new DataView(all.buffer).getUint32(0, true);
-  if (4 + config_size > all.length) throw new bad_case('cut short');
-  return { config: all.subarray(4, 4 + config_size), packets: all.subarray(4 + config_size) };
+  const parts = [];
+  let at = 4 * lengths;
+  if (all.length < at) throw new bad_case('cut short');
+  for (let i = 0; i < lengths; ++i) {
+    const size = new DataView(all.buffer).getUint32(4 * i, true);
+    if (at + size > all.length) throw new bad_case('cut short');
+    parts.push(all.subarray(at, at + size));
+    at += size;
+  }
+  // Version 1's packet input is the rest, and it has no expectations.
+  if (lengths === 1) return { config: parts[0], packets: all.subarray(at), expect: all.subarray(0, 0) };
+  return { config: parts[0], packets: parts[1], expect: all.subarray(at) };
 }
 
 // The case kept in the browser's storage, or null; where the browser refuses storage there is

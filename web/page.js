@@ -1,11 +1,14 @@
 // The page: takes the two inputs from the text areas or from files, has a worker make their
-// report with the packet filter's core, and shows it; the page's address links to the inputs,
-// which the browser keeps too. This script keeps the inputs and handles the events; the state
-// that changes has two owners, run_state (the report being made) and link_state (the link and
-// what is kept). Uses start_report and report_failure (report_worker.js), report_view
-// (report_view.js), records_view (records_view.js), mebibytes (bytes_view.js), the case's
-// encoding and keeping (case.js), and the example (example.js). Starts only where
-// browser_floor.js found every feature that the page needs.
+// report with the packet filter's core and check the expectations, and shows them; the page's
+// address links to the inputs and the expectations, which the browser keeps too. This script
+// keeps the inputs and handles their events; the state that changes has two owners here,
+// run_state (the report being made) and link_state (the link and what is kept), and the
+// expectations theirs (expect_state). Uses start_task and failure_words (report_worker.js),
+// report_view (report_view.js), records_view (records_view.js), expect_state (expectations.js),
+// expect_view (expect_view.js), mebibytes (bytes_view.js), the case's encoding and keeping
+// (case.js), and the example (example.js). Dispatches "packet-filter-change" on the document
+// whenever the inputs or the expectations change. Starts only where browser_floor.js found every
+// feature that the page needs.
 'use strict';
 
 // The most input the page takes, both inputs together: the core holds a copy of each input as
@@ -54,49 +57,30 @@ function too_large(total) {
       'of any size.', 'error');
 }
 
-// What a failure to make the report says, by its kind (report_worker.js).
-function failure_words(failure) {
-  switch (failure.kind) {
-    case 'no_worker':
-      return 'This browser does not let the page start the worker that makes the report. Open ' +
-          'the page from a web server instead of from disk, or in another browser.';
-    case 'memory':
-      return 'There is not enough memory for these inputs: the page could not make their ' +
-          `report. It takes at most ${mebibytes(INPUT_LIMIT)} of input in all, and less ` +
-          'where the browser has less memory to give.';
-    case 'unreadable':
-      return `The file ${failure.file} could not be read whole: it may have been moved, ` +
-          'changed or deleted since it was chosen. Choose it again.';
-    case 'browser_stopped':
-      return 'The report could not be made: the browser stopped the worker that makes it. ' +
-          'Reload the page; if it happens again, open it from a web server instead of from disk.';
-    default:
-      return 'The report could not be made: something went wrong in the page. Reload it and ' +
-          'try again.';
-  }
-}
-
 function stop_report() {
   clearTimeout(run_state.typing);
   if (run_state.job) run_state.job.stop();
   run_state.job = null;
   report_view.clear();
   records_view.clear();
+  expect_view.clear();
 }
 
 // Makes the report of the inputs as they are now; one still being made of earlier inputs is
 // stopped, so that only the newest report is ever shown.
 async function run() {
   stop_report();
+  document.dispatchEvent(new Event('packet-filter-change'));
   const sources = [inputs.config, inputs.packets].map(
       (input) => ({ name: input.file ? input.file.name : input.name, blob: input_of(input) }));
+  sources.push({ name: 'expectations', blob: expect_state.blob() });
   const total = sources[0].blob.size + sources[1].blob.size;
   if (total > INPUT_LIMIT) {
-    update_case(sources[0].blob, sources[1].blob);
+    update_case();
     too_large(total);
     return;
   }
-  const job = start_report(sources);
+  const job = start_task('report', sources);
   run_state.job = job;
   say('Making the report\u2026', 'working');
   let answer = null;
@@ -105,38 +89,47 @@ async function run() {
   } catch (failure) {
     if (run_state.job !== job) return;
     run_state.job = null;
-    update_case(sources[0].blob, sources[1].blob);
-    say(failure_words(failure), 'error');
+    update_case();
+    say(failure_words(failure, INPUT_LIMIT), 'error');
     return;
   }
   if (run_state.job !== job) return;
-  // The link is made once the report is, so that packing the inputs does not hold it up.
-  update_case(sources[0].blob, sources[1].blob);
   run_state.job = null;
+  const taken = expect_state.take_pending(answer);
+  if (taken) expect_view.say(taken.words);
+  if (taken && taken.refused) {
+    run();
+    return;
+  }
+  // The link is made once the report is, so that packing the inputs does not hold it up.
+  update_case();
   report_view.show(answer.report);
   const blocked = records_view.show(answer);
+  expect_view.show(answer);
   run_state.runs += 1;
   document.body.dataset.core = answer.core;
   document.body.dataset.runs = String(run_state.runs);
   say(`Report ready: ${blocked} of ${answer.records.length} packet records blocked.`, 'ready');
 }
 
-// Makes the case of the inputs, and puts it in the page's address, so that the address is a
-// link to them, and in the browser's storage. Inputs whose case is too long for a link leave the
-// address without one; empty inputs need none, and inputs over the page's limit get none, since
-// no page would open it.
-async function update_case(config, packets) {
+// Makes the case of the inputs and the expectations, and puts it in the page's address, so that
+// the address is a link to them, and in the browser's storage. A case too long for a link leaves
+// the address without one; an empty one needs none, and inputs over the page's limit get none,
+// since no page would open it.
+async function update_case() {
   const mine = ++link_state.made;
+  const [config, packets] = [input_of(inputs.config), input_of(inputs.packets)];
+  const expect = expect_state.file();
   let text = null;
   if (config.size + packets.size <= INPUT_LIMIT) {
     try {
-      text = await encode_case(config, packets, KEPT_LIMIT);
+      text = await encode_case(config, packets, expect, KEPT_LIMIT);
     } catch (error) {
       text = null;
     }
   }
   if (mine !== link_state.made) return;
-  const empty = config.size + packets.size === 0;
+  const empty = config.size + packets.size + expect.size === 0;
   link_state.text = text;
   const link = text !== null && !empty && text.length <= CASE_LINK_LIMIT;
   history.replaceState(null, '', link ? `#${text}` : location.pathname + location.search);
@@ -182,6 +175,8 @@ async function open_case() {
     if (link_state.touched) return;
     use_bytes(inputs.config, found.config, from);
     use_bytes(inputs.packets, found.packets, from);
+    expect_state.clear();
+    if (found.expect.length > 0) expect_state.read_next(new Blob([found.expect]), `the ${from}`);
     run();
   } catch (error) {
     document.body.dataset.opened = link_state.touched ? 'ignored' : 'refused';
@@ -322,13 +317,20 @@ function listen() {
     set_text(inputs.packets, packet_filter_example_packets);
     run();
   });
-  // Empties both inputs, and so what is kept (update_case keeps nothing for no input).
+  // Empties both inputs and the expectations, and so what is kept (update_case keeps nothing for
+  // an empty case).
   by_id('clear').addEventListener('click', () => {
     user_acts();
     for (const input of Object.values(inputs)) set_text(input, '');
+    expect_state.clear();
     run();
   });
   by_id('share').addEventListener('click', share_link);
+  expect_view.changed = () => {
+    user_acts();
+    update_case();
+    document.dispatchEvent(new Event('packet-filter-change'));
+  };
   // A link opened in a page that is open already: only its fragment changes.
   window.addEventListener('hashchange', () => {
     link_state.touched = false;

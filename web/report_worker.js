@@ -1,11 +1,13 @@
-// The report's worker behind one function. start_report(sources) makes the report of two inputs
-// in a worker of its own, sources being [{ name, blob }] for the configuration and the packet
-// input, and gives { answer, stop }: answer, a promise of the worker's answer (worker.js), and
+// The worker behind one function. start_task(task, sources) does a task of the core ("report",
+// "check" or "solve") in a worker of its own, sources being [{ name, blob }] for the
+// configuration, the packet input and the expectations file, and gives { answer, stop }: answer,
+// a promise of the worker's answer to the task (worker.js), and
 // stop(), which ends the worker and rejects the promise with a report_failure of kind "stopped".
 // Any other failure rejects it with a report_failure whose kind says what went wrong: "no_worker"
 // (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended it) or
-// "unreadable" (a file could not be read whole; file is its name). Defines start_report and
-// report_failure; uses the worker's script (worker_source.js).
+// "unreadable" (a file could not be read whole; file is its name). Defines start_task and
+// report_failure, and failure_words, what a failure says; uses the worker's script
+// (worker_source.js) and mebibytes (bytes_view.js).
 'use strict';
 
 // Whether the engine takes WebAssembly SIMD, by whether it takes a module that uses it (i8x16.splat
@@ -24,11 +26,34 @@ class report_failure extends Error {
   }
 }
 
+// What a report_failure says to the user, by its kind, for a page that takes at most limit bytes
+// of input.
+function failure_words(failure, limit) {
+  switch (failure.kind) {
+    case 'no_worker':
+      return 'This browser does not let the page start the worker that makes the report. Open ' +
+          'the page from a web server instead of from disk, or in another browser.';
+    case 'memory':
+      return 'There is not enough memory for these inputs: the page could not make their ' +
+          `report. It takes at most ${mebibytes(limit)} of input in all, and less ` +
+          'where the browser has less memory to give.';
+    case 'unreadable':
+      return `The file ${failure.file} could not be read whole: it may have been moved, ` +
+          'changed or deleted since it was chosen. Choose it again.';
+    case 'browser_stopped':
+      return 'The report could not be made: the browser stopped the worker that makes it. ' +
+          'Reload the page; if it happens again, open it from a web server instead of from disk.';
+    default:
+      return 'The report could not be made: something went wrong in the page. Reload it and ' +
+          'try again.';
+  }
+}
+
 // The inputs' bytes go to the worker in pieces of PIECE bytes as they are read, each handed over
 // rather than copied, so that a large file is never held twice and the messages are few.
 const PIECE = 16 * 1024 * 1024;
 
-// Sends the inputs' bytes in order, the configuration's first, unless ended() says to stop;
+// Sends the inputs' bytes in order, unless ended() says to stop;
 // a piece that cannot be read whole fails with "unreadable".
 async function send_inputs(worker, sources, ended, fail) {
   for (const { name, blob } of sources) {
@@ -60,7 +85,7 @@ function worker_script(simd) {
   return worker_url;
 }
 
-function start_report(sources) {
+function start_task(task, sources) {
   let worker = null;
   let ended = false;
   let settle = null;
@@ -94,7 +119,7 @@ function start_report(sources) {
       event.preventDefault();
       end('browser_stopped');
     };
-    worker.postMessage({ sizes: sources.map((source) => source.blob.size), simd });
+    worker.postMessage({ sizes: sources.map((source) => source.blob.size), task, simd });
   });
   return { answer, stop: () => end('stopped') };
 }

@@ -1,26 +1,42 @@
-// The report's worker: makes one report with the packet filter's core (the factory above it in this
+// The page's worker: does one task with the packet filter's core (the factory above it in this
 // script: packet_filter_core_simd where the page found WebAssembly SIMD, else packet_filter_core)
-// and posts it back in the shape that the page's views show. The page sends the two inputs'
-// sizes and whether to use SIMD, {sizes: [config, packets], simd}, waits for {ready: true}, then
-// sends their bytes in
-// order, the configuration's first, as pieces (Uint8Array): every engine lets a page read a file,
-// where some do not let a worker made from a string read one. The answer:
-//   report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
-//               the core once, and both its pieces are views of that copy
-//   rules       the three rules, each its six fields
-//   records     each packet record that the report's listing looks at: its six fields, the rule
-//               (1 to 3) that blocks it or null (blocked_by), and for each rule the first field
-//               (1 to 6) that disagrees with the record's, or null where the rule blocks it
-//               (disagreeing_field)
-//   rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless,
-//               or null (shadowed_by)
-//   rule_fields_given  how many rule fields the configuration gave
-//   core        which core made it: "simd" or "scalar"
+// and posts back the answer, in the shape that the page's views show. The page sends the sizes of
+// three inputs, the task and whether to use SIMD, {sizes: [config, packets, expectations], task,
+// simd}, waits for {ready: true}, then sends their bytes in order as pieces (Uint8Array): every
+// engine lets a page read a file, where some do not let a worker made from a string read one.
+// The tasks and their answers:
+//   report  the report of the configuration and the packet input, and the expectations checked:
+//     report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
+//                 the core once, and both its pieces are views of that copy
+//     rules       the three rules, each its six fields
+//     records     each packet record that the report's listing looks at: its six fields, the
+//                 rule (1 to 3) that blocks it or null (blocked_by), for each rule the first
+//                 field (1 to 6) that disagrees with the record's, or null where the rule blocks
+//                 it (disagreeing_field), and its key (record_key), null for a record longer
+//                 than KEY_LIMIT bytes
+//     rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless,
+//                 or null (shadowed_by)
+//     rule_fields_given  how many rule fields the configuration gave
+//     expectations  as for check
+//     core        which core made it: "simd" or "scalar"
+//   check   each expectation of the expectations file, against the configuration's rules:
+//     expectations  [{verdict, line, key, fields, blocked_by, disagreeing_field}], verdict being
+//                   its place in the expectations file's words (0: passes, ..., 4: blocked-by-3)
+//   solve   the configuration with the fewest changes that meets every expectation:
+//     proposal    {result, changes, config, tokens, changed, why}: result as the solver's status
+//                 (0: fewest, 1: best found, 2: none, 3: not found), config the configuration
+//                 file's bytes, tokens its 18 fields' (Uint8Array), changed those that change
+//                 (bit pos for field pos), why the reason for none, naming the Nth expectation
+//                 (from 0) as "{N}"
+//     rules       the rules as they are, as for report
+// An expectations file that is not one is answered with {expect_error: "line N: why"}.
 // A field is {start, size}: its first SHOWN bytes and its length. An input that the core has no
 // memory for is answered with {error: "memory"}, any other failure with {error: "failed"}.
 'use strict';
 
 const SHOWN = 120;
+// The longest record, in bytes, that is given a key.
+const KEY_LIMIT = 1024 * 1024;
 
 class out_of_memory extends Error {}
 
@@ -62,53 +78,116 @@ function field(core, data, size, pos) {
   return { start: core.HEAPU8.slice(at, at + Math.min(length, SHOWN)), size: length };
 }
 
+// A record's key: its six fields' texts (Uint8Array), one character a byte, each after a NUL but
+// the first. No text holds a NUL, so two records have one key when their texts are the same.
+function record_key(texts) {
+  const parts = [];
+  for (const text of texts) {
+    let part = '';
+    for (let i = 0; i < text.length; i += 0x8000) {
+      part += String.fromCharCode(...text.subarray(i, i + 0x8000));
+    }
+    parts.push(part);
+  }
+  return parts.join('\0');
+}
+
+// The key of record number record of the packet table, or null past KEY_LIMIT bytes.
+function packet_record_key(core, per_record, record) {
+  const places = Array.from({ length: per_record }, (_, k) => (
+    { at: core._packet_field_data(record * per_record + k),
+      size: core._packet_field_size(record * per_record + k) }));
+  if (places.reduce((sum, place) => sum + place.size, 0) > KEY_LIMIT) return null;
+  return record_key(places.map((place) => core.HEAPU8.subarray(place.at, place.at + place.size)));
+}
+
+// What the core hands over of an expectation (expect_core.cpp), in the answer's shape.
+function expectation(verdict, line, texts, rule, disagreeing) {
+  return { verdict, line, key: record_key(texts),
+           fields: texts.map((text) => ({ start: text.slice(0, SHOWN), size: text.length })),
+           blocked_by: rule || null, disagreeing_field: disagreeing.map((k) => k || null) };
+}
+
+// The fields of a table from first on, a record's or a rule's worth.
+function fields_of(core, data, size, first) {
+  return Array.from({ length: core._fields_per_record() },
+                    (_, k) => field(core, data, size, first + k));
+}
+
+// The rules of the rule table, each its fields.
+function rules_of(core) {
+  return Array.from({ length: core._rule_count() }, (_, r) => fields_of(
+      core, core._rule_field_data, core._rule_field_size, r * core._fields_per_record()));
+}
+
 // What the page shows besides the report, from the tables as the report left them.
 function views(core) {
   const per_rule = core._fields_per_record();
   const rule_count = core._rule_count();
-  const fields = (data, size, first) =>
-    Array.from({ length: per_rule }, (_, k) => field(core, data, size, first + k));
-  const rules = Array.from({ length: rule_count },
-                           (_, r) => fields(core._rule_field_data, core._rule_field_size,
-                                            r * per_rule));
+  const fields = (data, size, first) => fields_of(core, data, size, first);
+  const rules = rules_of(core);
   const records = Array.from({ length: core._record_count() }, (_, record) => {
     const disagreeing_field = Array.from({ length: rule_count }, (_, r) =>
       core._record_disagreeing_field(r, record) || null);
     const blocks = disagreeing_field.indexOf(null);
     return { fields: fields(core._packet_field_data, core._packet_field_size, record * per_rule),
-             blocked_by: blocks < 0 ? null : blocks + 1, disagreeing_field };
+             blocked_by: blocks < 0 ? null : blocks + 1, disagreeing_field,
+             key: packet_record_key(core, per_rule, record) };
   });
   const rule_notes = Array.from({ length: rule_count }, (_, r) => (
     { empty: Boolean(core._rule_is_empty(r)), shadowed_by: core._rule_shadowed_by(r) || null }));
   return { rules, records, rule_notes, rule_fields_given: core._rule_fields_given() };
 }
 
-async function make_report() {
-  const report = [];
-  const { sizes: [config_size, packet_size], simd } = await next_message();
-  const factory = simd ? packet_filter_core_simd : packet_filter_core;
-  const core = await factory({ report_text: (text) => report.push(text) });
-  const config_at = room(core, config_size);
+// Does the task on the three inputs' bytes, once they have all come, with the core's hooks.
+async function with_inputs(factory, hooks, sizes, task) {
+  const core = await factory(hooks);
+  const at = [];
   try {
-    const packets_at = room(core, packet_size);
-    try {
-      self.postMessage({ ready: true });
-      await take(core, config_at, config_size);
-      await take(core, packets_at, packet_size);
-      core._make_report(config_at, config_size, packets_at, packet_size);
-    } finally {
-      core._free(packets_at);
-    }
+    for (const size of sizes) at.push(room(core, size));
+    self.postMessage({ ready: true });
+    for (let i = 0; i < sizes.length; ++i) await take(core, at[i], sizes[i]);
+    task(core, at);
   } finally {
-    core._free(config_at);
+    for (const place of at) core._free(place);
   }
-  return { report, ...views(core), core: simd ? 'simd' : 'scalar' };
+  return core;
+}
+
+async function answer_task() {
+  const { sizes, task, simd } = await next_message();
+  const [config_size, packet_size, expect_size] = sizes;
+  const report = [];
+  const answer = {};
+  const hooks = {
+    report_text: (text) => report.push(text),
+    expectation: (...given) => answer.expectations.push(expectation(...given)),
+    expect_error: (why) => { answer.expect_error = why; },
+    proposal: (result, changes, config, tokens, changed, why) => {
+      answer.proposal = { result, changes, config, tokens, changed, why };
+    },
+  };
+  const factory = simd ? packet_filter_core_simd : packet_filter_core;
+  const core = await with_inputs(factory, hooks, sizes, (core, [config, packets, expect]) => {
+    if (task === 'report') core._make_report(config, config_size, packets, packet_size);
+    else core._load_rules(config, config_size);
+    answer.expectations = [];
+    if (task === 'solve') core._solve_expectations(expect, expect_size);
+    else core._check_expectations(expect, expect_size);
+  });
+  if (task === 'report') Object.assign(answer, { report, ...views(core) });
+  if (task === 'solve') {
+    delete answer.expectations;
+    answer.rules = rules_of(core);
+  }
+  answer.core = simd ? 'simd' : 'scalar';
+  return answer;
 }
 
 (async () => {
   let answer;
   try {
-    answer = await make_report();
+    answer = await answer_task();
   } catch (error) {
     const memory = error instanceof out_of_memory || error instanceof RangeError ||
         /memory/i.test(String(error));
@@ -116,5 +195,5 @@ async function make_report() {
     return;
   }
   // Pieces of one field's copy share its buffer, which is handed over once.
-  self.postMessage(answer, [...new Set(answer.report.map((text) => text.buffer))]);
+  self.postMessage(answer, [...new Set((answer.report || []).map((text) => text.buffer))]);
 })();
