@@ -30,7 +30,8 @@ import unittest
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the module below
 import browsers  # noqa: E402
 from case_link import case_link, case_of_link  # noqa: E402
-from filter_model import verdicts  # noqa: E402
+from filter_model import (RECORD_VALUES, RULE_VALUES, VARIED, VERDICTS, deciding,  # noqa: E402
+                          fewest_changes, holds, tokens, verdicts)
 
 ENGINE = sys.argv[1]
 PAGE_DIR = pathlib.Path(sys.argv[2]).resolve()
@@ -644,6 +645,188 @@ class Page(unittest.TestCase):
         self.assertTrue(self.js("return document.getElementById('expect-missing-section').hidden"))
         self.assertEqual(self.summary(),
                          "No expectations yet: choose what a record should get in its row.")
+
+    def open_expectations(self, path):
+        """Opens the expectations file path and waits for the report that checks it."""
+        self.choose("expect-file", path)
+        return self.js("const note = document.getElementById('expect-note');"
+                       " return note.hidden ? '' : note.textContent")
+
+    def test_the_expectations_file_saves_and_opens_byte_for_byte(self):
+        self.open_page()
+        # Bytes that are not text, an empty field (a NUL), and a record of one field alone.
+        packets = pathlib.Path(self.scratch.name, "expected_packets.txt")
+        packets.write_bytes(b"\xfeA \0 3\0x 4 5 6\nq 2 3 4 5 6\nz \0 \0 \0 \0 \0\n")
+        self.choose("packets-file", packets)
+        for row, word in ((1, "passes"), (2, "blocked"), (3, "blocked-by-1")):
+            self.expect(row, word)
+        expected = b"passes \xfeA \0 3 4 5 6\nblocked q 2 3 4 5 6\nblocked-by-1 z\n"
+        self.js("document.getElementById('save-expect').click()")
+        saved = pathlib.Path(self.scratch.name, "expectations.txt")
+        saved.write_bytes(self.saved("expectations.txt"))
+        self.assertEqual(saved.read_bytes(), expected)
+
+        runs = self.runs()
+        self.js("document.getElementById('clear').click()")
+        self.wait_for_report(runs)
+        self.choose("packets-file", packets)
+        self.assertEqual(self.expects(), [("", "")] * 3)
+        self.assertEqual(self.open_expectations(saved), "3 expectations taken from the file "
+                         "expectations.txt.")
+        taken = [("passes", "fails"), ("blocked", "holds"), ("blocked-by-1", "holds")]
+        self.assertEqual(self.expects(), taken)
+
+        refused = "The expectations were not taken from the file {}: {}. The page's " \
+                  "expectations are as they were."
+        for name, data, why in (
+                ("not_a_verdict.txt", b"passes q\n# a comment\n\nblockd q\n",
+                 'line 4: "blockd" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 '
+                 'or blocked-by-3'),
+                ("seven_fields.txt", b"blocked 1 2 3 4 5 6 7\n",
+                 "line 1: more than 6 fields after the verdict"),
+                ("two_verdicts.txt", b"passes q 2 3 4 5 6\r\nblocked q 2 3 4 5 6\n",
+                 "line 2 expects the record of line 1 to get blocked, and line 1 passes")):
+            with self.subTest(file=name):
+                bad = pathlib.Path(self.scratch.name, name)
+                bad.write_bytes(data)
+                self.assertEqual(self.open_expectations(bad), refused.format(name, why))
+                self.assertEqual(self.expects(), taken)
+
+    def test_the_link_and_the_kept_case_carry_the_expectations(self):
+        case = CASES_DIR / "worked_example"
+        inputs = case_inputs(case)
+        self.open_page(self.http_url)
+        self.choose_case(case)
+        self.js("document.getElementById('copy-verdicts').click()")
+        self.expect(2, "blocked")
+        expect = (b"blocked-by-1 A1 B7 9 800 Q X\nblocked A2 B7 9 80 Q X\n"
+                  b"blocked-by-2 C 1 2 3 4 5\nblocked-by-3 D D D\n")
+        self.wait_until(lambda: case_of_link(self.fragment())[2] == expect, "the link")
+        self.assertEqual(case_of_link(self.fragment()), inputs + (expect,))
+        self.assertEqual(self.kept(), self.fragment())
+        self.reopen(self.http_url + "?keep")
+        self.wait_for_report(0)
+        self.assertEqual([word for word, _ in self.expects()],
+                         ["blocked-by-1", "blocked", "blocked-by-2", "blocked-by-3"])
+
+        # An exercise: packets and expectations, no configuration, whose empty rule 1 blocks
+        # every record.
+        self.reopen(f"{self.http_url}#{case_link(b'', inputs[1], expect)}")
+        self.wait_for_report(0)
+        self.assertEqual(self.expects(), [("blocked-by-1", "holds"), ("blocked", "holds"),
+                                          ("blocked-by-2", "fails"), ("blocked-by-3", "fails")])
+        self.assertEqual(self.summary(), "2 of 4 expectations hold; 2 fail.")
+        self.put_config("A1 * * * * *  A2 * * * * *  C * * * * *")
+        self.assertEqual(self.summary(), "2 of 4 expectations hold; 2 fail.")
+
+        # A link of version 1 opens as it did, with no expectations.
+        self.reopen(f"{self.http_url}#{case_link(*inputs, version='v1')}")
+        self.wait_for_report(0)
+        self.assertEqual(self.expects(), [("", "")] * 4)
+        self.assertEqual(self.saved_inputs(), inputs)
+
+        self.reopen(f"{self.http_url}?keep#{case_link(*inputs, expect)}")
+        self.wait_for_report(0)
+        runs = self.runs()
+        self.js("document.getElementById('clear').click()")
+        self.wait_for_report(runs)
+        self.assertEqual([self.kept(), self.fragment(), self.missing()], [None, "", []])
+
+    def proposal(self):
+        """The proposal as #proposal shows it: data-changes, the words, #proposal-config's text,
+        and the changed fields' marks."""
+        self.js("document.getElementById('solve').click()")
+        self.wait_until(lambda: self.js("const result = document.getElementById('proposal')"
+                                        ".dataset.result; return result && result !== 'working'"),
+                        "the proposal")
+        return self.js("""
+            const proposal = document.getElementById('proposal');
+            return [proposal.dataset.changes, document.getElementById('proposal-words').textContent,
+                    document.getElementById('proposal-config').textContent,
+                    Array.from(document.querySelectorAll('#proposal-config ins'),
+                               (mark) => mark.textContent)]""")
+
+    def test_the_fewest_changes_are_proposed_used_and_undone(self):
+        case = CASES_DIR / "worked_example"
+        self.open_page()
+        self.choose_case(case)
+        self.js("document.getElementById('copy-verdicts').click()")
+        self.expect(2, "blocked-by-1")
+        proposed = "A B* * 80 * X\nC * * * * *\nD D D D D D\n"
+        self.assertEqual(self.proposal(), [
+            "1", "Change 1 rule field, as marked below, and the rules meet every expectation.",
+            proposed, ["A"]])
+        self.assertEqual(self.js("return document.getElementById('proposal-changes')"
+                                 ".textContent"), "rule 1, field 1: A1 becomes A")
+        self.js("document.getElementById('apply-proposal').click()")
+        self.wait_until(lambda: self.summary() == "4 of 4 expectations hold.", "the proposal used")
+        self.assertEqual(self.js("return document.getElementById('config').value"), proposed)
+        self.assertEqual(self.proposal()[:3], [
+            "0", "The rules meet every expectation already: no field needs to change.", proposed])
+        runs = self.runs()
+        self.js("document.getElementById('undo').click()")
+        self.wait_for_report(runs)
+        self.assertEqual(self.saved_inputs(), case_inputs(case))
+        self.assertEqual(self.summary(), "3 of 4 expectations hold; 1 fail.")
+        self.assertTrue(self.js("return document.getElementById('undo').disabled"))
+
+    def test_no_proposal_where_no_three_rules_meet_the_expectations(self):
+        self.open_page()
+        self.put_packets("a b c d e f\nab bc c d e f")
+        self.expect(1, "passes")
+        self.expect(2, "blocked-by-1")
+        self.assertEqual(self.proposal()[:2], [
+            "none", "No configuration of three rules meets every expectation: rule 1 must block "
+            "record 2, and any rule that does also blocks record 1, which is expected to pass: "
+            "each of its fields is a prefix of the same field of record 2."])
+        # The two records gone from the input, their expectations are still to be met.
+        self.put_packets("p 1 1 1 1 1\nx 1 1 1 1 1\ny 1 1 1 1 1\nz 1 1 1 1 1\nw 1 1 1 1 1")
+        self.assertEqual(self.proposal()[1], "No configuration of three rules meets every "
+                         "expectation: rule 1 must block missing expectation 2, and any rule that "
+                         "does also blocks missing expectation 1, which is expected to pass: each "
+                         "of its fields is a prefix of the same field of missing expectation 2.")
+        for _ in range(2):
+            self.js("document.querySelector('#expect-missing button').click()")
+        # A rule that blocks two of the four blocks the one that passes too.
+        self.expect(1, "passes")
+        for row in range(2, 6):
+            self.expect(row, "blocked")
+        self.assertEqual(self.proposal()[:2], [
+            "none", "No configuration of three rules meets every expectation: more than three "
+            "rules would be needed: no three rules block each of record 2, record 3, record 4 "
+            "and record 5 without also blocking a record that they must not."])
+
+    def test_proposals_are_the_fewest_that_an_exhaustive_search_finds(self):
+        # Random cases of filter_model's small world, opened as expectations files: the page's
+        # proposal has the fewest changes that the model finds by trying every configuration,
+        # or none where it finds none, and the configuration it proposes meets them all.
+        chance = random.Random(37)
+        self.open_page()
+        for n in range(8):
+            rules = [b"*"] * 18
+            for r in range(3):
+                for k in VARIED:
+                    rules[6 * r + k] = chance.choice(RULE_VALUES) or b"*"
+            expectations = []
+            for _ in range(chance.randint(2, 6)):
+                record = [b""] * 6
+                for k in VARIED:
+                    record[k] = chance.choice(RECORD_VALUES)
+                expectations.append((chance.choice(VERDICTS), record))
+            with self.subTest(case=n, rules=rules, expectations=expectations):
+                self.put_config(b" ".join(rules).decode())
+                path = pathlib.Path(self.scratch.name, f"small_world_{n}.txt")
+                path.write_bytes(b"".join(verdict.encode() + b" " + b" ".join(
+                    field or b"\0" for field in record) + b"\n"
+                    for verdict, record in expectations))
+                self.open_expectations(path)
+                changes, words, config, _ = self.proposal()
+                fewest = fewest_changes(rules, expectations)
+                self.assertEqual(changes, "none" if fewest is None else str(fewest), words)
+                if fewest is not None:
+                    proposed = tokens(config.encode(), 18)
+                    for verdict, record in expectations:
+                        self.assertTrue(holds(verdict, deciding(proposed, record)))
 
     def test_axe_finds_nothing_in_either_color_scheme(self):
         # What it would flag for review counts too: it has nothing to review. It is not to fetch
