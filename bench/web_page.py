@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The web page's figures, in each browser engine (see tests/browsers.py); nothing is asserted.
 
-    bench/web_page.py [--quick] PAGE_DIR PROGRAM [ENGINE...]
+    bench/web_page.py [--quick] PAGE_DIR PROGRAM [--hard DIR] [ENGINE...]
 
-PAGE_DIR is the page as built (build/web/web/page), PROGRAM the console program, ENGINE one of
-chromium, firefox and webkit (all three by default). Prints:
+PAGE_DIR is the page as built (build/web/web/page), PROGRAM the console program, DIR a folder of
+the hard cases of the solver that bench/solver_cases.cpp writes, ENGINE one of chromium, firefox
+and webkit (all three by default). Prints:
   1. the page's bytes, each file raw and gzipped (gzip -9), and in all;
 then for each engine, the page opened from disk:
   2. the time from opening the page to its first report (of no input: the worker started and
@@ -13,8 +14,11 @@ then for each engine, the page opened from disk:
   3. the time from opening a link to a case of 18 rule and 200 packet fields to its report;
   4. the time from choosing a packet file of 1 MiB of bytes that are not UTF-8 to its report;
   5. a 100 MiB token (a packet field, after the example's configuration) through the page, from
-     choosing the file to the report, against the console program on the same two files.
-Medians of RUNS runs (5: of TOKEN_RUNS). The times are the page's own (performance.now(),
+     choosing the file to the report, against the console program on the same two files;
+  6. with --hard, for each hard case of DIR, its expectations opened against rules whose every
+     field is "q", the time from clicking "Propose them" to the proposal shown: the slowest
+     case's, and the median of all.
+Medians of RUNS runs (5: of TOKEN_RUNS; 6: of SOLVE_RUNS). The times are the page's own (performance.now(),
 through web_page_clock.js, which the page loads first in a copy of it).
 """
 import gzip
@@ -34,12 +38,17 @@ quick = sys.argv[1:2] == ["--quick"]
 args = sys.argv[2:] if quick else sys.argv[1:]
 page_dir = pathlib.Path(args[0]).resolve()
 program = pathlib.Path(args[1]).resolve()
+hard = None
+if args[2:3] == ["--hard"]:
+    hard = sorted(pathlib.Path(args[3]).resolve().glob("*.txt"))
+    args = args[:2] + args[4:]
 engines = args[2:] or list(browsers.ENGINES)
 here = pathlib.Path(__file__).resolve().parent
 examples = here.parent / "examples"
 RUNS = 3 if quick else 15
 TOKEN_RUNS = 1 if quick else 3
 TOKEN_MIB = 100
+SOLVE_RUNS = 1 if quick else 5
 
 
 def page_bytes():
@@ -135,6 +144,36 @@ class Bench:
               f" ({p / c:.1f}x)")
         packets.unlink()
 
+    def hard_cases(self):
+        self.open()
+        self.browser.js("const box = document.getElementById('config'); box.value = args[0];"
+                        " box.dispatchEvent(new Event('input'))", " ".join(["q"] * 18))
+        self.clock(2)
+        times = {}
+        for case in hard:
+            self.choose("expect-file", case)
+            count = self.browser.js("return document.getElementById('expect-summary').dataset.count")
+            if count != "34":
+                raise RuntimeError(f"{case.name}: {count} expectations taken, not 34")
+            runs = []
+            for _ in range(SOLVE_RUNS):
+                before = len(self.browser.js("return page_clock.proposals"))
+                self.browser.js("document.getElementById('solve').click()")
+                deadline = time.monotonic() + 600
+                while len(self.browser.js("return page_clock.proposals")) <= before:
+                    if time.monotonic() > deadline:
+                        raise RuntimeError("no proposal")
+                    time.sleep(0.02)
+                result = self.browser.js("return document.getElementById('proposal').dataset.result")
+                if result not in ("fewest", "none"):
+                    raise RuntimeError(f"{case.name}: the solver's result is {result}")
+                clock = self.browser.js("return page_clock")
+                runs.append(clock["proposals"][before] - clock["solving"][-1])
+            times[case.name] = statistics.median(runs)
+        slowest = max(times, key=times.get)
+        print(f"6. the hardest of {len(hard)} cases of the solver, {slowest}: "
+              f"{times[slowest]:7.1f} ms; the median case: {statistics.median(times.values()):7.1f} ms")
+
 
 page_bytes()
 for engine in engines:
@@ -146,5 +185,7 @@ for engine in engines:
             bench.link_of_200_fields()
             bench.not_utf8()
             bench.large_token()
+            if hard:
+                bench.hard_cases()
         finally:
             bench.browser.quit()

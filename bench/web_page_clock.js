@@ -1,8 +1,9 @@
 // Loaded by bench/web_page.py before the page's own scripts, in a copy of the page: the time of
-// each report shown and of each file chosen, in milliseconds since the page began to load
-// (performance.now()). Nothing kept in the browser from an earlier run is opened.
+// each report shown, of each file chosen, of each click on #solve and of each proposal shown, in
+// milliseconds since the page began to load (performance.now()). Nothing kept in the browser
+// from an earlier run is opened.
 'use strict';
-window.page_clock = { reports: [], chosen: [] };
+window.page_clock = { reports: [], chosen: [], solving: [], proposals: [] };
 try {
   localStorage.clear();
 } catch (error) {
@@ -14,3 +15,12 @@ new MutationObserver(() => {
   requestAnimationFrame(() => setTimeout(() => page_clock.reports.push(performance.now())));
 }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-runs'] });
 document.addEventListener('change', () => page_clock.chosen.push(performance.now()), true);
+document.addEventListener('click', (event) => {
+  if (event.target.id === 'solve') page_clock.solving.push(performance.now());
+}, true);
+// A proposal counts once it has been laid out and drawn, as a report does.
+new MutationObserver((changes) => {
+  const result = changes[0].target.dataset.result;
+  if (!result || result === 'working') return;
+  requestAnimationFrame(() => setTimeout(() => page_clock.proposals.push(performance.now())));
+}).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-result'] });

@@ -113,8 +113,8 @@ case "$kind" in
     listed=$(cmake -E tar tvf "$package" | awk '{ print $1, $NF }' | LC_ALL=C sort)
     expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt browser_floor.js bytes_view.js case.js \
         example.js expect_actions.js expect_view.js expectations.js index.html page.js \
-        proposal_view.js records_view.js report_view.js report_worker.js style.css \
-        worker_source.js; do
+        proposal_view.js records_view.js report_view.js report_worker.js solver_source.js \
+        style.css worker_source.js; do
       echo "-rw-r--r-- $folder/$file"
     done)
     [ "$listed" = "$expected" ] ||

@@ -748,7 +748,7 @@ class Page(unittest.TestCase):
 
     def test_the_fewest_changes_are_proposed_used_and_undone(self):
         case = CASES_DIR / "worked_example"
-        self.open_page()
+        self.open_page(self.http_url)
         self.choose_case(case)
         self.js("document.getElementById('copy-verdicts').click()")
         self.expect(2, "blocked-by-1")

@@ -12,22 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "bytes_file.h"
 #include "explain.h"
 #include "filter.h"
 #include "report.h"
 #include "tables.h"
 
 namespace {
-
-struct file_closer {
-  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
-
-// The size bytes at bytes as a file to read; no bytes give no file, which reads as an empty one.
-file_ptr open_bytes(char* bytes, std::size_t size) {
-  return file_ptr(size == 0 ? nullptr : fmemopen(bytes, size, "r"));
-}
 
 // Hands the report's text to the worker, which keeps it; a failure there ends the report. Text
 // that lies in a field of the tables is handed over as part of that field's one copy out of the
@@ -87,11 +78,6 @@ EMSCRIPTEN_KEEPALIVE void make_report(char* config, std::size_t config_size, cha
   static_cast<void>(std::fclose(out));
 }
 
-// The fields of a rule and of a record.
-EMSCRIPTEN_KEEPALIVE std::size_t fields_per_record() {
-  return FIELDS_PER_RECORD;
-}
-
 // How many packet records the report's blocked listing looks at.
 EMSCRIPTEN_KEEPALIVE std::size_t record_count() {
   return listed_record_count();
@@ -101,10 +87,6 @@ EMSCRIPTEN_KEEPALIVE std::size_t record_count() {
 // that does not agree with the record's.
 EMSCRIPTEN_KEEPALIVE std::size_t record_disagreeing_field(std::size_t r, std::size_t record) {
   return disagreeing_field(r, record * FIELDS_PER_RECORD);
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t rule_count() {
-  return RULE_COUNT;
 }
 
 EMSCRIPTEN_KEEPALIVE bool rule_is_empty(std::size_t r) {
@@ -125,25 +107,6 @@ EMSCRIPTEN_KEEPALIVE std::size_t rule_fields_given() {
   std::size_t given = RULE_FIELD_COUNT;
   while (given > 0 && field_text(rule_fields[given - 1]).empty()) --given;
   return given;
-}
-
-// Where the text of a field of the rule table, or of the packet table, starts in the core's
-// memory (where the field does), and its length; a position past the table's end is an empty
-// field.
-EMSCRIPTEN_KEEPALIVE const char* rule_field_data(std::size_t pos) {
-  return field_at(rule_fields, pos).data();
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t rule_field_size(std::size_t pos) {
-  return field_text(field_at(rule_fields, pos)).size();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* packet_field_data(std::size_t pos) {
-  return field_at(packet_fields, pos).data();
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t packet_field_size(std::size_t pos) {
-  return field_text(field_at(packet_fields, pos)).size();
 }
 
 }  // extern "C"

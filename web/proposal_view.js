@@ -4,7 +4,8 @@
 // field_view (bytes_view.js).
 'use strict';
 
-// What the solver found, in the order of its statuses (worker.js), as #proposal's data-result.
+// What the solver found, in the order of its statuses (worker.js), as #proposal's data-result;
+// it is "working" while the solver works, and "failed" when it could not answer.
 const PROPOSAL_RESULTS = ['fewest', 'best-found', 'none', 'not-found'];
 
 const proposal_view = {
@@ -54,6 +55,7 @@ const proposal_view = {
   fail(text) {
     this.clear();
     this.section.hidden = false;
+    this.section.dataset.result = 'failed';
     this.words.textContent = text;
   },
 

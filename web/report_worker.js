@@ -74,15 +74,64 @@ async function send_inputs(worker, sources, ended, fail) {
   }
 }
 
-// The worker's script, made once: the core that the engine takes, and worker.js.
-let worker_url = null;
-function worker_script(simd) {
-  if (worker_url === null) {
-    const core = simd ? packet_filter_core_simd_source : packet_filter_core_source;
-    worker_url = URL.createObjectURL(new Blob([core, '\n', packet_filter_worker_script],
-                                              { type: 'text/javascript' }));
+// The solver's factory (solver_source.js), loaded the first time that it is needed: a promise
+// that it is.
+let solver_loaded = null;
+function load_solver() {
+  if (solver_loaded === null) {
+    solver_loaded = new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'solver_source.js';
+      script.onload = resolve;
+      script.onerror = () => {
+        solver_loaded = null;
+        script.remove();
+        reject(new report_failure('failed'));
+      };
+      document.head.append(script);
+    });
   }
-  return worker_url;
+  return solver_loaded;
+}
+
+// The worker's scripts, each made once: the solver's core for the task "solve", else the core
+// that the engine takes, and worker.js.
+const worker_urls = new Map();
+function worker_script(task, simd) {
+  const core = task === 'solve' ? packet_filter_solver_source :
+      (simd ? packet_filter_core_simd_source : packet_filter_core_source);
+  if (!worker_urls.has(core)) {
+    worker_urls.set(core, URL.createObjectURL(new Blob([core, '\n', packet_filter_worker_script],
+                                                       { type: 'text/javascript' })));
+  }
+  return worker_urls.get(core);
+}
+
+// Starts the worker of the task on the sources, which ends through end(kind, file, answer);
+// ended() says whether it has ended.
+function start_worker(task, sources, end, ended) {
+  const simd = takes_simd();
+  let worker = null;
+  try {
+    worker = new Worker(worker_script(task, simd));
+  } catch (error) {
+    end('no_worker');
+    return null;
+  }
+  worker.onmessage = (event) => {
+    const message = event.data;
+    if (message.ready) {
+      send_inputs(worker, sources, ended, (kind, file) => end(kind, file));
+    } else {
+      end(message.error || null, null, message);
+    }
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    end('browser_stopped');
+  };
+  worker.postMessage({ sizes: sources.map((source) => source.blob.size), task, simd });
+  return worker;
 }
 
 function start_task(task, sources) {
@@ -100,26 +149,11 @@ function start_task(task, sources) {
       if (kind === null) resolve(answer);
       else reject(new report_failure(kind, file));
     };
-    const simd = takes_simd();
-    try {
-      worker = new Worker(worker_script(simd));
-    } catch (error) {
-      end('no_worker');
-      return;
-    }
-    worker.onmessage = (event) => {
-      const message = event.data;
-      if (message.ready) {
-        send_inputs(worker, sources, () => ended, (kind, file) => end(kind, file));
-      } else {
-        end(message.error || null, null, message);
-      }
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      end('browser_stopped');
-    };
-    worker.postMessage({ sizes: sources.map((source) => source.blob.size), task, simd });
   });
+  const start = () => {
+    if (!ended) worker = start_worker(task, sources, end, () => ended);
+  };
+  if (task === 'solve') load_solver().then(start, () => end('failed'));
+  else start();
   return { answer, stop: () => end('stopped') };
 }

@@ -1,6 +1,7 @@
 // The page's worker: does one task with the packet filter's core (the factory above it in this
-// script: packet_filter_core_simd where the page found WebAssembly SIMD, else packet_filter_core)
-// and posts back the answer, in the shape that the page's views show. The page sends the sizes of
+// script: packet_filter_solver for the task "solve", else packet_filter_core_simd where the page
+// found WebAssembly SIMD, else packet_filter_core) and posts back the answer, in the shape that
+// the page's views show. The page sends the sizes of
 // three inputs, the task and whether to use SIMD, {sizes: [config, packets, expectations], task,
 // simd}, waits for {ready: true}, then sends their bytes in order as pieces (Uint8Array): every
 // engine lets a page read a file, where some do not let a worker made from a string read one.
@@ -18,7 +19,7 @@
 //                 or null (shadowed_by)
 //     rule_fields_given  how many rule fields the configuration gave
 //     expectations  as for check
-//     core        which core made it: "simd" or "scalar"
+//     core        which core made it: "simd" or "scalar"; "solver" for solve
 //   check   each expectation of the expectations file, against the configuration's rules:
 //     expectations  [{verdict, line, key, fields, blocked_by, disagreeing_field}], verdict being
 //                   its place in the expectations file's words (0: passes, ..., 4: blocked-by-3)
@@ -167,7 +168,10 @@ async function answer_task() {
       answer.proposal = { result, changes, config, tokens, changed, why };
     },
   };
-  const factory = simd ? packet_filter_core_simd : packet_filter_core;
+  // Only the factory of this worker's script is defined.
+  let factory = null;
+  if (task === 'solve') factory = packet_filter_solver;
+  else factory = simd ? packet_filter_core_simd : packet_filter_core;
   const core = await with_inputs(factory, hooks, sizes, (core, [config, packets, expect]) => {
     if (task === 'report') core._make_report(config, config_size, packets, packet_size);
     else core._load_rules(config, config_size);
@@ -180,7 +184,7 @@ async function answer_task() {
     delete answer.expectations;
     answer.rules = rules_of(core);
   }
-  answer.core = simd ? 'simd' : 'scalar';
+  answer.core = task === 'solve' ? 'solver' : (simd ? 'simd' : 'scalar');
   return answer;
 }
 

@@ -1,0 +1,85 @@
+// The web page's way in to the solver: its worker hands over an expectations file's bytes, and
+// takes back the configuration with the fewest changes to the rule table that meets them all.
+// Runs in a worker of its own, with the factory built for it, after load_rules.
+
+#define _GNU_SOURCE 1  // fopencookie
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "expect_core.h"
+#include "expect_file.h"
+#include "expectations.h"
+#include "solver.h"
+#include "tables.h"
+#include "text_output.h"
+
+namespace {
+
+// Hands over a proposal: its status (as proposal::status), its changes, the configuration file's
+// bytes, its 18 fields as tokens (where each starts and its length, in that order), which of them
+// change (bit pos for field pos), and why there is none.
+EM_JS(void, give_proposal,
+      (int result, std::size_t changes, const char* config, std::size_t config_size,
+       const std::size_t* fields, std::size_t changed, const char* why, std::size_t why_size),
+      {
+        const words = new Uint32Array(HEAPU8.buffer, fields, 36);
+        const tokens = [];
+        for (let pos = 0; pos < 18; pos++) {
+          tokens.push(HEAPU8.slice(words[2 * pos], words[2 * pos] + words[2 * pos + 1]));
+        }
+        Module["proposal"](result, changes, HEAPU8.slice(config, config + config_size), tokens,
+                           changed, UTF8ToString(why, why_size));
+      });
+
+// The fields of the proposal whose value, as the rules read it, is not the rule table's: bit pos
+// for field pos.
+std::size_t changed_fields(const proposal& p) {
+  std::size_t changed = 0;
+  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
+    if (compared(field_text(p.fields[pos])) != compared(field_text(rule_fields[pos]))) {
+      changed |= std::size_t{1} << pos;
+    }
+  }
+  return changed;
+}
+
+// Writes as long as the proposal's configuration are gathered into a string.
+ssize_t gather(void* text, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(text)->append(bytes, size);
+  return static_cast<ssize_t>(size);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Hands over, through Module.proposal, the configuration with the fewest changes to the rule
+// table that meets every expectation of an expectations file's bytes; its why names the Nth
+// expectation of the file (from 0) as "{N}".
+EMSCRIPTEN_KEEPALIVE void solve_expectations(char* bytes, std::size_t size) {
+  std::vector<expectation> expectations;
+  if (!read_expectations(bytes, size, [&](const expectation& e) { expectations.push_back(e); }))
+    return;
+  // The page names each expectation in its own words: "{N}" stands for the Nth, from 0.
+  const proposal p =
+      solve(expectations, [](std::size_t index) { return "{" + std::to_string(index) + "}"; });
+  std::string config;
+  if (p.result == proposal::status::fewest || p.result == proposal::status::best_found) {
+    std::FILE* out = fopencookie(&config, "w", {nullptr, gather, nullptr, nullptr});
+    if (out == nullptr) return;
+    {
+      text_output text(out);
+      write_configuration(text, p);
+    }
+    static_cast<void>(std::fclose(out));
+  }
+  const auto places = field_places(p.fields);
+  give_proposal(static_cast<int>(p.result), p.changes, config.data(), config.size(), places.data(),
+                changed_fields(p), p.why.data(), p.why.size());
+}
+
+}  // extern "C"
