@@ -119,7 +119,8 @@ async function run() {
 async function update_case() {
   const mine = ++link_state.made;
   const [config, packets] = [input_of(inputs.config), input_of(inputs.packets)];
-  const expect = expect_state.file();
+  // A file still to be read counts as it is, so that a link opened is never left without it.
+  const expect = expect_state.blob();
   let text = null;
   if (config.size + packets.size <= INPUT_LIMIT) {
     try {
