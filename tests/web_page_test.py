@@ -769,6 +769,14 @@ class Page(unittest.TestCase):
         self.assertEqual(self.saved_inputs(), case_inputs(case))
         self.assertEqual(self.summary(), "3 of 4 expectations hold; 1 fail.")
         self.assertTrue(self.js("return document.getElementById('undo').disabled"))
+        # Once the user has changed the configuration, Undo would throw that away: it is off.
+        self.js("document.getElementById('solve').click()")
+        self.wait_until(lambda: self.js("return !document.getElementById('apply-proposal')"
+                                        ".disabled"), "the proposal")
+        self.js("document.getElementById('apply-proposal').click()")
+        self.assertFalse(self.js("return document.getElementById('undo').disabled"))
+        self.put_config("A2 * * * * *")
+        self.assertTrue(self.js("return document.getElementById('undo').disabled"))
 
     def test_no_proposal_where_no_three_rules_meet_the_expectations(self):
         self.open_page()

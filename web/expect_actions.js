@@ -7,7 +7,7 @@
 'use strict';
 
 // The solver's job while it works, and the configurations that the proposals used replaced, the
-// latest last, for #undo.
+// latest last, for #undo, until the user changes the configuration.
 const solve_state = { job: null, replaced: [] };
 
 async function open_expectations(picker) {
@@ -111,4 +111,11 @@ if (!window.packet_filter_missing) {
   by_id('undo').addEventListener('click', undo);
   // A proposal is for the inputs and the expectations it was made for.
   document.addEventListener('packet-filter-change', stop_solving);
+  // The user's own change of the configuration is what Undo would otherwise throw away.
+  for (const [id, event] of [['config', 'input'], ['config-file', 'change']]) {
+    by_id(id).addEventListener(event, () => {
+      solve_state.replaced = [];
+      by_id('undo').disabled = true;
+    });
+  }
 }
