@@ -64,7 +64,7 @@ async function solve() {
   } catch (failure) {
     if (solve_state.job !== job) return;
     solve_state.job = null;
-    proposal_view.fail(failure_words(failure, INPUT_LIMIT));
+    proposal_view.fail(failure_words(failure, INPUT_LIMIT, 'proposal'));
     return;
   }
   if (solve_state.job !== job) return;

@@ -27,24 +27,25 @@ class report_failure extends Error {
 }
 
 // What a report_failure says to the user, by its kind, for a page that takes at most limit bytes
-// of input.
-function failure_words(failure, limit) {
+// of input, of what the worker was to make: made, "report" or "proposal".
+function failure_words(failure, limit, made = 'report') {
+  const subject = made === 'report' ? 'The report' : 'The proposal';
   switch (failure.kind) {
     case 'no_worker':
-      return 'This browser does not let the page start the worker that makes the report. Open ' +
+      return `This browser does not let the page start the worker that makes the ${made}. Open ` +
           'the page from a web server instead of from disk, or in another browser.';
     case 'memory':
-      return 'There is not enough memory for these inputs: the page could not make their ' +
-          `report. It takes at most ${mebibytes(limit)} of input in all, and less ` +
-          'where the browser has less memory to give.';
+      return `There is not enough memory for these inputs: the page could not make the ${made}. ` +
+          `It takes at most ${mebibytes(limit)} of input in all, and less where the browser ` +
+          'has less memory to give.';
     case 'unreadable':
       return `The file ${failure.file} could not be read whole: it may have been moved, ` +
           'changed or deleted since it was chosen. Choose it again.';
     case 'browser_stopped':
-      return 'The report could not be made: the browser stopped the worker that makes it. ' +
+      return `${subject} could not be made: the browser stopped the worker that makes it. ` +
           'Reload the page; if it happens again, open it from a web server instead of from disk.';
     default:
-      return 'The report could not be made: something went wrong in the page. Reload it and ' +
+      return `${subject} could not be made: something went wrong in the page. Reload it and ` +
           'try again.';
   }
 }
