@@ -1,5 +1,5 @@
-// The worker behind one function. start_task(task, sources) does a task of the core ("report",
-// "check" or "solve") in a worker of its own, sources being [{ name, blob }] for the
+// The worker behind one function. start_task(task, sources) does a task of the core ("report"
+// or "solve") in a worker of its own, sources being [{ name, blob }] for the
 // configuration, the packet input and the expectations file, and gives { answer, stop }: answer,
 // a promise of the worker's answer to the task (worker.js), and
 // stop(), which ends the worker and rejects the promise with a report_failure of kind "stopped".

@@ -1,11 +1,10 @@
 // The page's worker: does one task with the packet filter's core (the factory above it in this
 // script: packet_filter_solver for the task "solve", else packet_filter_core_simd where the page
 // found WebAssembly SIMD, else packet_filter_core) and posts back the answer, in the shape that
-// the page's views show. The page sends the sizes of
-// three inputs, the task and whether to use SIMD, {sizes: [config, packets, expectations], task,
-// simd}, waits for {ready: true}, then sends their bytes in order as pieces (Uint8Array): every
-// engine lets a page read a file, where some do not let a worker made from a string read one.
-// The tasks and their answers:
+// the page's views show. The page sends the sizes of three inputs, the task and whether to use
+// SIMD, {sizes: [config, packets, expectations], task, simd}, waits for {ready: true}, then sends
+// their bytes in order as pieces (Uint8Array): every engine lets a page read a file, where some
+// do not let a worker made from a string read one. The tasks and their answers:
 //   report  the report of the configuration and the packet input, and the expectations checked:
 //     report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
 //                 the core once, and both its pieces are views of that copy
@@ -18,11 +17,10 @@
 //     rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless,
 //                 or null (shadowed_by)
 //     rule_fields_given  how many rule fields the configuration gave
-//     expectations  as for check
+//     expectations  each expectation of the expectations file, against the rules: {verdict,
+//                   line, key, fields, blocked_by, disagreeing_field}, verdict being its place in
+//                   the expectations file's words (0: passes, ..., 4: blocked-by-3)
 //     core        which core made it: "simd" or "scalar"; "solver" for solve
-//   check   each expectation of the expectations file, against the configuration's rules:
-//     expectations  [{verdict, line, key, fields, blocked_by, disagreeing_field}], verdict being
-//                   its place in the expectations file's words (0: passes, ..., 4: blocked-by-3)
 //   solve   the configuration with the fewest changes that meets every expectation:
 //     proposal    {result, changes, config, tokens, changed, why}: result as the solver's status
 //                 (0: fewest, 1: best found, 2: none, 3: not found), config the configuration
