@@ -645,6 +645,14 @@ class Page(unittest.TestCase):
         self.assertTrue(self.js("return document.getElementById('expect-missing-section').hidden"))
         self.assertEqual(self.summary(),
                          "No expectations yet: choose what a record should get in its row.")
+        # A record longer than the page keys (1 MiB) can be given none; the others still can.
+        long_record = pathlib.Path(self.scratch.name, "long_record.txt")
+        long_record.write_bytes(b"a" * (1 << 20) + b" 2 3 4 5 6\nb1 2 3 4 5 6\n")
+        self.choose("packets-file", long_record)
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll('#records tbody "
+                                 "select'), (select) => select.disabled)"), [True, False])
+        self.expect(2, "passes")
+        self.assertEqual(self.expects(), [("", ""), ("passes", "fails")])
 
     def open_expectations(self, path):
         """Opens the expectations file path and waits for the report that checks it."""
