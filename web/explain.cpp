@@ -2,18 +2,13 @@
 
 #include <string_view>
 
+#include "expectations.h"
 #include "tables.h"
 
 namespace {
 
 std::string_view rule_field(std::size_t r, std::size_t k) {
   return rule_fields[r * FIELDS_PER_RECORD + k];
-}
-
-// What of a rule field is compared: its text, up to its first "*".
-std::string_view compared(std::string_view field) {
-  const std::string_view text = field_text(field);
-  return text.substr(0, text.find('*'));
 }
 
 }  // namespace

@@ -123,13 +123,13 @@ function rules_of(core) {
 function views(core) {
   const per_rule = core._fields_per_record();
   const rule_count = core._rule_count();
-  const fields = (data, size, first) => fields_of(core, data, size, first);
   const rules = rules_of(core);
   const records = Array.from({ length: core._record_count() }, (_, record) => {
     const disagreeing_field = Array.from({ length: rule_count }, (_, r) =>
       core._record_disagreeing_field(r, record) || null);
     const blocks = disagreeing_field.indexOf(null);
-    return { fields: fields(core._packet_field_data, core._packet_field_size, record * per_rule),
+    return { fields: fields_of(core, core._packet_field_data, core._packet_field_size,
+                                record * per_rule),
              blocked_by: blocks < 0 ? null : blocks + 1, disagreeing_field,
              key: packet_record_key(core, per_rule, record) };
   });
