@@ -124,11 +124,12 @@ class Page(unittest.TestCase):
         self.browser.open(url or self.file_url)
         self.wait_for_report(0)
 
+    # Both read nothing while the page's body is not there yet, as just after a navigation.
     def runs(self):
-        return int(self.js("return document.body.dataset.runs || 0"))
+        return int(self.js("return (document.body && document.body.dataset.runs) || 0"))
 
     def state(self):
-        return self.js("return document.body.dataset.state")
+        return self.js("return document.body ? document.body.dataset.state : null")
 
     def status(self):
         return self.js("return document.getElementById('status').textContent")
@@ -474,8 +475,8 @@ class Page(unittest.TestCase):
         self.reopen(self.http_url + "?keep&slow")
         self.type_into("config", "typed")
         self.wait_until(lambda: self.runs() > 0, "a report")
-        self.wait_until(lambda: self.js("return document.body.dataset.opened") == "ignored",
-                        "the kept case unpacked, and left unused")
+        self.wait_until(lambda: self.js("return document.body && document.body.dataset.opened")
+                        == "ignored", "the kept case unpacked, and left unused")
         self.assertEqual(self.js("return [document.getElementById('config').value,"
                                  " document.getElementById('packets').value]"), ["typed", ""])
         self.assertIn("\n\ttyped\n", self.report_text())
