@@ -782,7 +782,9 @@ class Page(unittest.TestCase):
         self.js("document.getElementById('solve').click()")
         self.wait_until(lambda: self.js("return !document.getElementById('apply-proposal')"
                                         ".disabled"), "the proposal")
+        runs = self.runs()
         self.js("document.getElementById('apply-proposal').click()")
+        self.wait_for_report(runs)
         self.assertFalse(self.js("return document.getElementById('undo').disabled"))
         self.put_config("A2 * * * * *")
         self.assertTrue(self.js("return document.getElementById('undo').disabled"))
