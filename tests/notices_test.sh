@@ -13,7 +13,9 @@ sh "$notices" objects "$map" | awk '{ count[$1 " (" $2 ")"]++ } END { for (n in 
 failed=0
 for notice in $(sh "$notices" notices "$map"); do
   heading=$(sh "$notices" text "$map" "$notice" | head -n 1)
-  if tr -d '\r' < "$file" | grep -qF "$heading"; then
+  # grep reads all of its input: with -q it would stop at the first match, and tr, cut short by
+  # SIGPIPE, would fail the pipeline under pipefail.
+  if tr -d '\r' < "$file" | grep -F "$heading" > /dev/null; then
     echo "yes: $heading"
   else
     echo "NO: $heading"

@@ -59,7 +59,9 @@ case "$kind" in
       { echo "Built-Using does not name the C++ runtime's source"; exit 1; }
     # No section that nothing reads: GCC's and the C library's version strings.
     for program in packet-filter packet-filter-check; do
-      if LC_ALL=C readelf -S "$work/root/usr/bin/$program" | grep -q '\.comment'; then
+      # grep without -q reads all that readelf writes, which SIGPIPE would otherwise cut short
+      # and, under pipefail, turn a found section into none.
+      if LC_ALL=C readelf -S "$work/root/usr/bin/$program" | grep '\.comment' > /dev/null; then
         echo "$program keeps its .comment section"; exit 1
       fi
     done
