@@ -134,10 +134,14 @@ class Page(unittest.TestCase):
     def status(self):
         return self.js("return document.getElementById('status').textContent")
 
+    def linked(self):
+        """Whether the page's address and kept case hold its newest case."""
+        return self.js("return document.body ? document.body.dataset.case !== 'making' : false")
+
     def wait_for_report(self, runs_before):
-        """Waits until the page has shown a report after runs_before of them."""
-        self.wait_until(lambda: self.runs() > runs_before and self.state() == "ready" or
-                        self.state() == "error", "a report")
+        """Waits until the page has shown a report after runs_before of them, and linked it."""
+        self.wait_until(lambda: (self.runs() > runs_before and self.state() == "ready" or
+                                 self.state() == "error") and self.linked(), "a report")
         self.assertEqual(self.state(), "ready", self.status())
 
     def report_text(self):
@@ -214,7 +218,6 @@ class Page(unittest.TestCase):
                 if inputs == (b"", b""):
                     self.assertEqual(self.fragment(), "")
                 else:
-                    self.wait_until(lambda: self.fragment(), "the link")
                     self.assertEqual(case_of_link(self.fragment()), inputs + (b"",))
                 self.reopen(f"{self.http_url}#{case_link(*inputs)}")
                 self.wait_for_report(0)
@@ -438,8 +441,7 @@ class Page(unittest.TestCase):
         worked, short = CASES_DIR / "worked_example", CASES_DIR / "short_config"
         self.open_page(self.http_url + "?keep")
         self.choose_case(worked)
-        self.wait_until(lambda: self.kept(),
-                        "the inputs kept")
+        self.assertEqual(case_of_link(self.kept()), case_inputs(worked) + (b"",))
         self.reopen(self.http_url + "?keep")
         self.wait_for_report(0)
         self.check_report(worked.joinpath("expected.txt").read_bytes())
@@ -465,7 +467,6 @@ class Page(unittest.TestCase):
         self.open_page(self.http_url + "?no-storage")
         self.choose_case(case)
         self.check_report(case.joinpath("expected.txt").read_bytes())
-        self.wait_until(lambda: self.fragment(), "the link")
         self.assertEqual(case_of_link(self.fragment()), case_inputs(case) + (b"",))
 
     def test_what_is_typed_while_a_case_opens_is_kept(self):
@@ -484,7 +485,6 @@ class Page(unittest.TestCase):
     def test_share_copies_the_link_unless_it_cannot_hold_the_inputs(self):
         self.open_page()
         self.choose_case(CASES_DIR / "worked_example")
-        self.wait_until(lambda: self.fragment(), "the link")
         self.js("document.getElementById('share').click()")
         self.wait_until(lambda: self.js("return test_hooks.copied"), "the copy")
         copied = self.js("return test_hooks.copied")
@@ -519,12 +519,11 @@ class Page(unittest.TestCase):
             file.truncate(INPUT_LIMIT // 2 + 1)
         self.open_page(self.http_url + "?keep")
         self.choose("config-file", half)
-        self.wait_until(self.kept, "the inputs kept")
-        before = self.kept()
+        self.assertIsNotNone(self.kept())
         self.browser.set_file("packets-file", half)
-        self.wait_until(lambda: self.kept() != before, "the kept inputs to change")
-        self.assertEqual(self.kept(), None)
-        self.assertEqual(self.fragment(), "")
+        self.wait_until(lambda: self.state() == "error" and self.linked(), "the refusal")
+        self.assertIn("too large for this page", self.status())
+        self.assertEqual([self.kept(), self.fragment()], [None, ""])
 
     def test_a_browser_that_refuses_the_worker_is_told_what_to_do(self):
         self.browser.open(self.file_url + "?refuse-worker")
@@ -710,7 +709,7 @@ class Page(unittest.TestCase):
         self.expect(2, "blocked")
         expect = (b"blocked-by-1 A1 B7 9 800 Q X\nblocked A2 B7 9 80 Q X\n"
                   b"blocked-by-2 C 1 2 3 4 5\nblocked-by-3 D D D\n")
-        self.wait_until(lambda: case_of_link(self.fragment())[2] == expect, "the link")
+        self.wait_until(self.linked, "the link")
         self.assertEqual(case_of_link(self.fragment()), inputs + (expect,))
         self.assertEqual(self.kept(), self.fragment())
         self.reopen(self.http_url + "?keep")

@@ -115,9 +115,10 @@ async function run() {
 // Makes the case of the inputs and the expectations, and puts it in the page's address, so that
 // the address is a link to them, and in the browser's storage. A case too long for a link leaves
 // the address without one; an empty one needs none, and inputs over the page's limit get none,
-// since no page would open it.
+// since no page would open it. The body's data-case is "making" until both hold the newest case.
 async function update_case() {
   const mine = ++link_state.made;
+  document.body.dataset.case = 'making';
   const [config, packets] = [input_of(inputs.config), input_of(inputs.packets)];
   // A file still to be read counts as it is, so that a link opened is never left without it.
   const expect = expect_state.blob();
@@ -135,6 +136,7 @@ async function update_case() {
   const link = text !== null && !empty && text.length <= CASE_LINK_LIMIT;
   history.replaceState(null, '', link ? `#${text}` : location.pathname + location.search);
   if (link_state.keeping) keep_case(empty ? null : text);
+  document.body.dataset.case = 'made';
 }
 
 // Puts bytes from a link or the browser's storage into an input: as its text where the text
