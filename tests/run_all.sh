@@ -5,7 +5,8 @@
 # configuration whose tools are not installed is skipped with a note, except under CI (CI=true),
 # where every one must run. FUZZ_SECONDS (default 60) bounds each fuzz target's run. At the end
 # it prints each configuration's outcome, in the order below, the end of the log of any that
-# failed, and one line counting the tests that CTest ran in all of them.
+# failed, the lines of those logs that name a failure, and one line counting the tests that
+# CTest ran in all of them.
 # shellcheck disable=SC2317  # the run_ functions are called by name, from the list below
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -217,6 +218,16 @@ for name in "${names[@]}"; do
       echo "== the end of $logs/$name.log"
       tail -n 200 "$logs/$name.log"
     fi
+  fi
+done
+
+# Last, where a short view of the run ends, the lines of the failed logs that name a failure:
+# unittest's tests and errors, and GoogleTest's tests.
+for name in "${names[@]}"; do
+  if [ "${state[$name]}" = failed ] && [ -f "$logs/$name.log" ]; then
+    echo "== what failed in $name"
+    { grep -E '^(FAIL|ERROR): |^[A-Za-z]*Error: |\[  FAILED  \] [A-Za-z]' "$logs/$name.log" ||
+        true; } | tail -n 12 | cut -c 1-300
   fi
 done
 
