@@ -285,6 +285,11 @@ class Firefox(Browser):
     def open(self, url):
         self.command("browsingContext.navigate",
                      {"context": self.context, "url": url, "wait": "complete"})
+        # Under load, Firefox now and then drops a navigation asked for just after one to
+        # about:blank has completed: the tab stays on about:blank, and the command never
+        # answers. A script run in the page first, which waits for the page to be there, keeps
+        # that from happening.
+        self.js("return location.href")
 
     def js(self, body, *args):
         result = self.command("script.callFunction", {
