@@ -222,12 +222,13 @@ for name in "${names[@]}"; do
 done
 
 # Last, where a short view of the run ends, the lines of the failed logs that name a failure:
-# unittest's tests and errors, and GoogleTest's tests.
+# unittest's tests, Python's exceptions (with a message or without, as a bare TimeoutError), and
+# GoogleTest's tests.
 for name in "${names[@]}"; do
   if [ "${state[$name]}" = failed ] && [ -f "$logs/$name.log" ]; then
     echo "== what failed in $name"
-    { grep -E '^(FAIL|ERROR): |^[A-Za-z]*Error: |\[  FAILED  \] [A-Za-z]' "$logs/$name.log" ||
-        true; } | tail -n 12 | cut -c 1-300
+    { grep -E '^(FAIL|ERROR): |^[A-Za-z_.]*(Error|Exception)(: |$)|\[  FAILED  \] [A-Za-z]' \
+        "$logs/$name.log" || true; } | tail -n 12 | cut -c 1-300
   fi
 done
 
