@@ -149,11 +149,12 @@ struct rule_choice {
 
 constexpr std::size_t NO_COST = SIZE_MAX;
 
-// The bounds on the search, in how many sets of required records it looks at: for the fewest
-// changes, and for each search that looks for why there is no configuration. Each is many times
-// what the hardest cases of 34 records take.
-constexpr std::size_t SEARCH_BOUND = 20000;
+// The bounds on the searches that look for why there is no configuration, in how many sets of
+// required records they look at: each search's, and what they may look at together, times the
+// number of records, so that an explanation costs about as much however many records there are.
+// Both are many times what the hardest cases of 34 records take.
 constexpr std::size_t WHY_BOUND = 2000;
+constexpr std::size_t WHY_WORK = 500000;
 
 class solver {
  public:
@@ -165,6 +166,8 @@ class solver {
 
   bool found() const { return best_cost_ != NO_COST; }
   bool bounded() const { return steps_ > bound_; }
+  // The sets of required records that the last search looked at, at most its bound.
+  std::size_t steps() const { return std::min(steps_, bound_); }
   std::size_t best_cost() const { return best_cost_; }
   const std::array<rule_choice, RULE_COUNT>& best_choices() const { return best_; }
 
@@ -554,6 +557,12 @@ std::string rule_impossible(solver& s, std::size_t r, const merged_records& m,
       fewer.remove(q);
       if (!s.rule_possible(r, fewer, one)) needed = fewer;
     }
+    // Only a record whose fields are all empty agrees with every rule, whatever it must block.
+    if (needed.empty()) {
+      return names(one, m, name) + " is expected " + expected_words(m.expected[p]) +
+             ", but its fields are all empty, so every rule blocks it" +
+             (m.expected[p] == 1 ? "" : ", and rule 1 decides");
+    }
     std::string why = rule + " must block " + names(needed, m, name) + ", and any rule that does " +
                       "also blocks " + names(one, m, name) + ", which is expected " +
                       expected_words(m.expected[p]);
@@ -568,36 +577,62 @@ std::string rule_impossible(solver& s, std::size_t r, const merged_records& m,
 }
 
 // Why the records expected to be blocked cannot be shared out among the three rules: as few of
-// them as the search finds that no three rules can block. They are taken in one by one until no
-// configuration blocks them all, and then each is left out that can be. Where the search cannot
-// tell within its bound, all of them are named.
+// them as the searches find that no three rules can block. The shortest run of them, in their
+// order, that no configuration blocks is found by halves; then each of its records is left out
+// that can be. Where the searches cannot tell within their bounds, the records that they could not
+// leave out are named, and said to be perhaps more than are needed.
 std::string too_few_rules(solver& s, const merged_records& m, const expectation_namer& name) {
-  const auto impossible = [&s](const record_set& blocked) {
+  std::size_t work_left = std::max<std::size_t>(WHY_WORK / s.size(), 1);
+  // Whether no configuration blocks each of blocked; none where the bounds end the search first.
+  const auto impossible = [&](const record_set& blocked) -> std::optional<bool> {
+    const std::size_t bound = std::min(WHY_BOUND, work_left);
+    if (bound == 0) return std::nullopt;
     s.share_only(blocked);
-    s.search(true, WHY_BOUND);
-    return !s.found() && !s.bounded();
+    s.search(true, bound);
+    work_left -= s.steps();
+    if (s.bounded()) return std::nullopt;
+    return !s.found();
   };
-  const record_set all = s.any_rule();
-  record_set needed = s.none();
+  std::vector<std::size_t> order;
   for (std::size_t j = 0; j < s.size(); ++j) {
-    if (!all.has(j)) continue;
-    needed.add(j);
-    if (impossible(needed)) break;
-    if (s.bounded()) needed = all;
+    if (s.any_rule().has(j)) order.push_back(j);
   }
+  const auto first = [&](std::size_t count) {
+    record_set run = s.none();
+    for (std::size_t i = 0; i < count; ++i) run.add(order[i]);
+    return run;
+  };
+  // The first high cannot be blocked, as the search for a configuration found; the first low can,
+  // unless the search could not tell.
+  std::size_t low = 0;
+  std::size_t high = order.size();
+  bool fewest = true;
+  while (high - low > 1) {
+    const std::size_t middle = low + (high - low) / 2;
+    const std::optional<bool> answer = impossible(first(middle));
+    fewest = fewest && answer.has_value();
+    (answer.value_or(false) ? high : low) = middle;
+  }
+  record_set needed = first(high);
   for (std::size_t j = 0; j < s.size(); ++j) {
     if (!needed.has(j)) continue;
     record_set fewer = needed;
     fewer.remove(j);
-    if (impossible(fewer)) needed = fewer;
+    const std::optional<bool> answer = impossible(fewer);
+    if (!answer) fewest = false;
+    if (answer.value_or(false)) needed = fewer;
   }
   const std::string them = names(needed, m, name);
+  const std::string unproven =
+      fewest ? "" : "; fewer of them may do: the search stopped at its bound before it could tell";
   if (needed.count() > RULE_COUNT) {
     return "more than three rules would be needed: no three rules block each of " + them +
-           " without also blocking a record that they must not";
+           " without also blocking a record that they must not" + unproven;
   }
-  if (needed.count() == 1) return "no rule that meets the other expectations also blocks " + them;
-  return "no three rules that meet the other expectations also block each of " + them;
+  if (needed.count() == 1) {
+    return "no rule that meets the other expectations also blocks " + them + unproven;
+  }
+  return "no three rules that meet the other expectations also block each of " + them + unproven;
 }
 
 std::string field_token(std::string_view value) {
@@ -606,14 +641,15 @@ std::string field_token(std::string_view value) {
 
 }  // namespace
 
-proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name) {
+proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name,
+               std::size_t bound) {
   proposal p;
   const merged_records merged = merge(expectations);
   p.why = contradiction(expectations, merged, name);
   if (!p.why.empty()) return p;
 
   solver s(merged.records, merged.expected);
-  s.search(false, SEARCH_BOUND);
+  s.search(false, bound);
   if (!s.found()) {
     p.result = s.bounded() ? proposal::status::not_found : proposal::status::none;
     if (s.bounded()) return p;

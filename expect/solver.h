@@ -30,11 +30,16 @@ struct proposal {
 // "line 4".
 using expectation_namer = std::function<std::string(std::size_t index)>;
 
+// The bound on the search for a configuration, in how many sets of required records it looks at:
+// many times what the hardest cases of 34 records take.
+inline constexpr std::size_t SEARCH_BOUND = 20000;
+
 // The configuration with the fewest changed fields, against the rule table, that meets every
 // expectation: a field counts as changed when its value as the rules read it (up to its first
 // NUL and its first "*") differs. Identical records' expectations are met together. No
-// expectations need no change.
-proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name);
+// expectations need no change. A search that reaches bound says so rather than claim "none".
+proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name,
+               std::size_t bound = SEARCH_BOUND);
 
 // Writes the fields of a proposal as a configuration file: three lines of six tokens. A first
 // token that begins with a byte-order mark is led by one more, which the loader passes over.

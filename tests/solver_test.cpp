@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "expect_file.h"
@@ -44,24 +48,44 @@ constexpr std::array<std::string_view, 14> RULE_VALUES = {
 constexpr std::array<std::string_view, 9> CURRENT = {"",    "*", "a",  "b*", "ab",
                                                      "a*z", "c", "zz", "bb"};
 
-// The records that the rule of fields values (in the varied columns) matches, as bits.
-unsigned matched_by(const std::array<std::string_view, VARIED.size()>& values,
-                    const std::vector<expectation>& expectations) {
-  unsigned matched = 0;
+// A set of records of a case, by their place in its expectations.
+constexpr std::size_t MOST_RECORDS = 256;
+using record_bits = std::bitset<MOST_RECORDS>;
+
+// The records that the rule of fields values (in the varied columns) matches.
+record_bits matched_by(const std::array<std::string_view, VARIED.size()>& values,
+                       const std::vector<expectation>& expectations) {
+  record_bits matched;
   for (std::size_t j = 0; j < expectations.size(); ++j) {
     bool all = true;
     for (std::size_t v = 0; v < VARIED.size(); ++v) {
       all = all && field_agrees(values[v], expectations[j].fields[VARIED[v]]);
     }
-    if (all) matched |= 1U << j;
+    matched[j] = all;
   }
   return matched;
 }
 
+// What rule r (0 to 2) must match, and must not, for the expectations: each record expected to
+// be blocked by it, and none expected to pass or to be blocked by a later rule.
+std::pair<record_bits, record_bits> bounds_of_rule(std::size_t r,
+                                                   const std::vector<expectation>& expectations) {
+  record_bits must;
+  record_bits must_not;
+  for (std::size_t j = 0; j < expectations.size(); ++j) {
+    const verdict v = expectations[j].expected;
+    if (v == verdict::blocked) continue;
+    const std::size_t rule = v == verdict::passes ? 0 : static_cast<std::size_t>(v) - 1;
+    must[j] = rule == r + 1;
+    must_not[j] = rule == 0 || rule > r + 1;
+  }
+  return {must, must_not};
+}
+
 // Rule r's cheapest way, by changes to the configuration, to match each set of records that it
-// can match, trying every value of the varied columns.
-std::map<unsigned, std::size_t> cheapest_sets(const configuration& config, std::size_t r,
-                                              const std::vector<expectation>& expectations) {
+// can match, trying every value of the varied columns; only the sets that meet its bounds.
+std::vector<std::pair<record_bits, std::size_t>> cheapest_sets(
+    const configuration& config, std::size_t r, const std::vector<expectation>& expectations) {
   std::array<std::string, VARIED.size()> current;
   std::array<std::vector<std::string_view>, VARIED.size()> values;
   for (std::size_t v = 0; v < VARIED.size(); ++v) {
@@ -69,26 +93,29 @@ std::map<unsigned, std::size_t> cheapest_sets(const configuration& config, std::
     values[v].assign(RULE_VALUES.begin(), RULE_VALUES.end());
     values[v].push_back(current[v]);
   }
-  std::map<unsigned, std::size_t> cheapest;
+  const auto [must, must_not] = bounds_of_rule(r, expectations);
+  std::unordered_map<record_bits, std::size_t> cheapest;
   for (const std::string_view x : values[0]) {
     for (const std::string_view y : values[1]) {
       for (const std::string_view z : values[2]) {
+        const record_bits matched = matched_by({x, y, z}, expectations);
+        if ((must & ~matched).any() || (must_not & matched).any()) continue;
         const std::size_t cost =
             (x != current[0] ? 1 : 0) + (y != current[1] ? 1 : 0) + (z != current[2] ? 1 : 0);
-        const auto [place, added] = cheapest.emplace(matched_by({x, y, z}, expectations), cost);
+        const auto [place, added] = cheapest.emplace(matched, cost);
         if (!added && cost < place->second) place->second = cost;
       }
     }
   }
-  return cheapest;
+  return {cheapest.begin(), cheapest.end()};
 }
 
-// Whether every expectation holds when each rule matches the records of its set of bits.
-bool all_hold(const std::array<unsigned, RULE_COUNT>& sets,
+// Whether every expectation holds when each rule matches the records of its set.
+bool all_hold(const std::array<record_bits, RULE_COUNT>& sets,
               const std::vector<expectation>& expectations) {
   for (std::size_t j = 0; j < expectations.size(); ++j) {
     std::size_t rule = 0;
-    while (rule < RULE_COUNT && (sets[rule] >> j & 1) == 0) ++rule;
+    while (rule < RULE_COUNT && !sets[rule][j]) ++rule;
     if (!verdict_holds(expectations[j].expected, rule == RULE_COUNT ? 0 : rule + 1)) return false;
   }
   return true;
@@ -98,7 +125,8 @@ bool all_hold(const std::array<unsigned, RULE_COUNT>& sets,
 // cheapest way to each set of records; none when no configuration does.
 std::optional<std::size_t> fewest_by_search(const configuration& config,
                                             const std::vector<expectation>& expectations) {
-  std::array<std::map<unsigned, std::size_t>, RULE_COUNT> cheapest;
+  EXPECT_LE(expectations.size(), MOST_RECORDS);
+  std::array<std::vector<std::pair<record_bits, std::size_t>>, RULE_COUNT> cheapest;
   for (std::size_t r = 0; r < RULE_COUNT; ++r) cheapest[r] = cheapest_sets(config, r, expectations);
   std::optional<std::size_t> fewest;
   for (const auto& [first, first_cost] : cheapest[0]) {
@@ -185,19 +213,84 @@ std::pair<configuration, std::vector<expectation>> random_case(std::mt19937& ran
   return {config, expectations};
 }
 
-// Solves a case and checks the answer against the exhaustive search: true when there is a
-// configuration to be found.
-bool solves_as_the_search(const configuration& config,
-                          const std::vector<expectation>& expectations) {
+// The expectations named in words such as "line 2, line 5 and line 7", by their index.
+std::vector<std::size_t> named_lines(std::string_view why) {
+  std::vector<std::size_t> named;
+  for (std::size_t at = why.find("line "); at != std::string_view::npos;
+       at = why.find("line ", at + 1)) {
+    std::size_t n = 0;
+    std::size_t end = at + 5;
+    for (; end < why.size() && why[end] >= '0' && why[end] <= '9'; ++end) {
+      n = n * 10 + static_cast<std::size_t>(why[end] - '0');
+    }
+    if (end > at + 5) named.push_back(n - 1);
+  }
+  return named;
+}
+
+// Checks an explanation of why no configuration meets the expectations against the exhaustive
+// search. It is true: the expectations it names are met by no configuration, with those of the
+// same records and, where it says that the records to be blocked by any rule cannot be shared
+// out, every other expectation but theirs. And it is minimal: leave out any record it names and
+// a configuration exists, unless it says that fewer may do.
+void check_explanation(const configuration& config, const std::vector<expectation>& expectations,
+                       const std::string& why) {
+  SCOPED_TRACE(why);
+  const std::vector<std::size_t> named = named_lines(why);
+  ASSERT_FALSE(named.empty());
+  const auto is_named = [&](const record_fields& record) {
+    return std::any_of(named.begin(), named.end(),
+                       [&](std::size_t i) { return expectations.at(i).fields == record; });
+  };
+  const auto any_rule = [&](const record_fields& record) {
+    return std::all_of(expectations.begin(), expectations.end(), [&](const expectation& e) {
+      return e.fields != record || e.expected == verdict::blocked;
+    });
+  };
+  const bool shared_out = why.find("rules that meet") != std::string::npos ||
+                          why.find("no rule that meets") != std::string::npos ||
+                          why.find("more than three rules") != std::string::npos;
+  // The expectations it speaks of, less those of the record left out, if any.
+  const auto spoken_of = [&](const record_fields* left_out) {
+    std::vector<expectation> kept;
+    for (const expectation& e : expectations) {
+      if (left_out != nullptr && e.fields == *left_out) continue;
+      if (is_named(e.fields) || (shared_out && !any_rule(e.fields))) kept.push_back(e);
+    }
+    return kept;
+  };
+  EXPECT_EQ(fewest_by_search(config, spoken_of(nullptr)), std::nullopt) << "it is not true";
+  if (why.find("fewer of them may do") != std::string::npos ||
+      why.find("expect the same record") != std::string::npos ||
+      why.find("cannot block") != std::string::npos) {
+    return;
+  }
+  for (const std::size_t i : named) {
+    EXPECT_NE(fewest_by_search(config, spoken_of(&expectations[i].fields)), std::nullopt)
+        << "line " << i + 1 << " is not needed";
+  }
+}
+
+// Solves a case, held to bound, and checks the answer against the exhaustive search: true when
+// there is a configuration to be found. A search that reaches its bound may say so.
+bool solves_as_the_search(const configuration& config, const std::vector<expectation>& expectations,
+                          std::size_t bound = SEARCH_BOUND) {
   rule_fields = config;
-  const proposal p = solve(expectations, line_name);
+  const proposal p = solve(expectations, line_name, bound);
   const std::optional<std::size_t> fewest = fewest_by_search(config, expectations);
   if (!fewest) {
-    EXPECT_EQ(p.result, proposal::status::none);
-    EXPECT_NE(p.why, "");
+    EXPECT_TRUE(p.result == proposal::status::none || p.result == proposal::status::not_found);
+    if (p.result == proposal::status::none) check_explanation(config, expectations, p.why);
     return false;
   }
-  EXPECT_EQ(p.result, proposal::status::fewest) << p.why;
+  if (p.result == proposal::status::best_found) {
+    EXPECT_GE(p.changes, *fewest);
+    check_proposal(config, p, expectations);
+    return true;
+  }
+  EXPECT_EQ(p.result, bound == SEARCH_BOUND ? proposal::status::fewest : p.result) << p.why;
+  EXPECT_NE(p.result, proposal::status::none) << p.why;
+  if (p.result != proposal::status::fewest) return true;
   EXPECT_EQ(p.changes, *fewest);
   check_proposal(config, p, expectations);
   return true;
@@ -217,6 +310,83 @@ TEST_F(Solver, FindsTheFewestChangesWhereverTheExhaustiveSearchFindsAny) {
   EXPECT_LT(solved, ROUNDS - 300U);
 }
 
+TEST_F(Solver, ASearchHeldToASmallBoundNeverClaimsWhatItHasNotProven) {
+  std::mt19937 random(20261226);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
+  std::size_t stopped = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto [config, expectations] = random_case(random);
+    for (const std::size_t bound : {1, 2, 4}) {
+      solves_as_the_search(config, expectations, bound);
+      const proposal p = solve(expectations, line_name, bound);
+      if (p.result == proposal::status::not_found || p.result == proposal::status::best_found) {
+        ++stopped;
+      }
+    }
+  }
+  EXPECT_GT(stopped, 30U) << "the bound is seldom reached";
+}
+
+// count distinct records of the small world, in random order, each expected to get what the
+// rules of a random configuration give it (or, now and then, only "blocked"), against another
+// random configuration; in half the cases one or two expectations are changed at random, so
+// that often no configuration meets them.
+std::pair<configuration, std::vector<expectation>> case_of(std::size_t count,
+                                                           std::mt19937& random) {
+  const auto pick = [&](const auto& from) {
+    return std::string(
+        from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)]);
+  };
+  std::vector<record_fields> world;
+  for (const std::string_view x : RECORD_VALUES) {
+    for (const std::string_view y : RECORD_VALUES) {
+      for (const std::string_view z : RECORD_VALUES) {
+        record_fields record;
+        record[VARIED[0]] = x;
+        record[VARIED[1]] = y;
+        record[VARIED[2]] = z;
+        world.push_back(record);
+      }
+    }
+  }
+  std::shuffle(world.begin(), world.end(), random);
+  configuration target;
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    for (const std::size_t k : VARIED) target[r * FIELDS_PER_RECORD + k] = pick(RULE_VALUES);
+  }
+  rule_fields = target;
+  std::vector<expectation> expectations;
+  for (std::size_t j = 0; j < count; ++j) {
+    expectation e;
+    e.line = j + 1;
+    e.fields = world.at(j);
+    e.expected = outcome(deciding_rule(e.fields));
+    if (e.expected != verdict::passes && random() % 3 == 0) e.expected = verdict::blocked;
+    expectations.push_back(e);
+  }
+  for (int changed = 0; changed < 2 && random() % 2 == 0; ++changed) {
+    expectations[random() % count].expected = static_cast<verdict>(random() % 5);
+  }
+  configuration config;
+  for (std::string& field : config) field = pick(CURRENT);
+  return {config, expectations};
+}
+
+TEST_F(Solver, FindsTheFewestChangesForManyRecordsAsTheExhaustiveSearchDoes) {
+  std::mt19937 random(20261227);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
+  // Around the sizes where a set of records takes one more word, and where it leaves its place.
+  for (const std::size_t count : {63, 64, 65, 127, 128, 129, 192}) {
+    std::size_t solved = 0;
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(std::to_string(count) + " records, round " + std::to_string(round));
+      const auto [config, expectations] = case_of(count, random);
+      if (solves_as_the_search(config, expectations)) ++solved;
+    }
+    EXPECT_GT(solved, 0U) << count;
+    EXPECT_LT(solved, 8U) << count;
+  }
+}
+
 // A configuration for one rule repeated: "x" in the first field, "*" in the others.
 configuration first_fields(const std::string& first, const std::string& second,
                            const std::string& third) {
@@ -233,6 +403,23 @@ expectation expect(verdict v, const std::string& first, const std::string& last 
   e.expected = v;
   e.fields[0] = first;
   e.fields[FIELDS_PER_RECORD - 1] = last;
+  return e;
+}
+
+// expectations after count others, each expecting a record of its own to pass.
+std::vector<expectation> after_others(std::size_t count, std::vector<expectation> expectations) {
+  std::vector<expectation> all;
+  for (std::size_t j = 0; j < count; ++j)
+    all.push_back(expect(verdict::passes, "z" + std::to_string(j)));
+  all.insert(all.end(), expectations.begin(), expectations.end());
+  return all;
+}
+
+// A record of the fields x, y and z in the first, a middle and the last column.
+expectation expect_in_three(verdict v, const std::string& x, const std::string& y,
+                            const std::string& z) {
+  expectation e = expect(v, x, z);
+  e.fields[2] = y;
   return e;
 }
 
@@ -255,6 +442,32 @@ TEST_F(Solver, SaysWhyNoConfigurationMeetsTheExpectations) {
         expect(verdict::passes, "e"), expect(verdict::blocked, "d")},
        "more than three rules would be needed: no three rules block each of line 1, line 2, "
        "line 3 and line 5 without also blocking a record that they must not"},
+      // no two of them, but all three, leave nothing for a rule's fields to tell them by
+      {{expect_in_three(verdict::blocked_by_1, "x", "q", "q"),
+        expect_in_three(verdict::blocked_by_1, "q", "x", "q"),
+        expect_in_three(verdict::blocked_by_1, "q", "q", "x"),
+        expect_in_three(verdict::passes, "z", "z", "z")},
+       "rule 1 must block line 1, line 2 and line 3, and any rule that does also blocks line 4, "
+       "which is expected to pass"},
+      {{expect(verdict::passes, "p"), expect(verdict::blocked_by_1, "a"),
+        expect(verdict::blocked_by_2, "b"), expect(verdict::blocked_by_3, "c"),
+        expect(verdict::blocked, "d")},
+       "no rule that meets the other expectations also blocks line 5"},
+      // a record whose fields are all empty agrees with every rule
+      {{expect(verdict::passes, "")},
+       "line 1 is expected to pass, but its fields are all empty, so every rule blocks it"},
+      {{expect(verdict::blocked, "a"), expect(verdict::blocked_by_3, "")},
+       "line 2 is expected to be blocked by rule 3, but its fields are all empty, so every rule "
+       "blocks it, and rule 1 decides"},
+      // records past the first 64
+      {after_others(65, {expect(verdict::blocked_by_2, "ab", "x"), expect(verdict::blocked, "q"),
+                         expect(verdict::passes, "a")}),
+       "rule 2 must block line 66, and any rule that does also blocks line 68, which is expected "
+       "to pass: each of its fields is a prefix of the same field of line 66"},
+      {after_others(130, {expect(verdict::blocked, "a"), expect(verdict::blocked, "b"),
+                          expect(verdict::blocked, "c"), expect(verdict::blocked, "d")}),
+       "more than three rules would be needed: no three rules block each of line 131, line 132, "
+       "line 133 and line 134 without also blocking a record that they must not"},
   };
   for (const auto& c : cases) {
     rule_fields = first_fields("x", "y", "z");
