@@ -486,22 +486,43 @@ TEST_F(Solver, NoExpectationsNeedNoChange) {
   check_proposal(config, p, {});
 }
 
-// Where every byte that a field may end with follows the same start in some record, the least
-// value lies one byte further on.
 // A record for rule 1 to block, with its last field alone, and a record to pass for each byte
-// that a field may hold, that byte alone, but "-x" for "-".
-std::vector<expectation> every_byte_passes() {
+// that a field may hold but white space and "*", that byte alone; for the byte but, instead, or
+// none where instead is empty.
+std::vector<expectation> every_byte_passes(char but, const std::string& instead) {
+  constexpr std::string_view WHITE(" \t\n\v\f\r");
   std::vector<expectation> expectations = {expect(verdict::blocked_by_1, "", "x")};
   for (int c = 1; c < 256; ++c) {
-    const bool white = c == ' ' || (c >= '\t' && c <= '\r');
-    if (white || c == '*') continue;
-    expectations.push_back(expect(verdict::passes, c == '-' ? "-x" : std::string(1, char(c))));
+    const char b = static_cast<char>(c);
+    if (WHITE.find(b) != std::string_view::npos || b == '*') continue;
+    if (b != but) {
+      expectations.push_back(expect(verdict::passes, std::string(1, b)));
+    } else if (!instead.empty()) {
+      expectations.push_back(expect(verdict::passes, instead));
+    }
   }
   return expectations;
 }
 
+TEST_F(Solver, AChangedFieldEndsInAnyByteThatAFieldMayHold) {
+  for (const char free : {'\x01', '\x08', '\x0e', '\x7f', '\xff', '+', ')', '#', '9', 'Z'}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(free)));
+    const std::vector<expectation> expectations = every_byte_passes(free, "");
+    const std::string twice(2, free);  // which no record agrees with
+    const configuration config = first_fields("", twice, twice);
+    rule_fields = config;
+    const proposal p = solve(expectations, line_name);
+    ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
+    EXPECT_EQ(p.changes, 1U);
+    EXPECT_EQ(p.fields[0], std::string(1, free));
+    check_proposal(config, p, expectations);
+  }
+}
+
+// Where every byte that a field may end with follows the same start in some record, the least
+// value lies one byte further on.
 TEST_F(Solver, FindsAValueWhereEveryNextByteIsTaken) {
-  std::vector<expectation> expectations = every_byte_passes();
+  std::vector<expectation> expectations = every_byte_passes('-', "-x");
   const configuration config = first_fields("", "--", "--");
   rule_fields = config;
   const proposal p = solve(expectations, line_name);
@@ -515,6 +536,45 @@ TEST_F(Solver, FindsAValueWhereEveryNextByteIsTaken) {
   }
   const proposal none = solve(expectations, line_name);
   EXPECT_EQ(none.result, proposal::status::none) << none.fields[0];
+}
+
+TEST_F(Solver, ARecordFieldIsTakenWholeButForAnAsterisk) {
+  // Rule 1 must block a record and pass one that differs from it in the last byte of its first
+  // field alone: only that whole field tells them apart, and a rule field ends at "*".
+  for (const char b : {'+', ')', '?', '\x01', '\xff', '*'}) {
+    SCOPED_TRACE(std::string(1, b));
+    const std::string blocked = std::string("a") + b + "c";
+    const std::vector<expectation> expectations = {
+        expect(verdict::blocked_by_1, blocked),
+        expect(verdict::passes, std::string("a") + b + "d")};
+    const configuration config = first_fields("x", "x", "x");
+    rule_fields = config;
+    const proposal p = solve(expectations, line_name);
+    if (b == '*') {
+      EXPECT_EQ(p.result, proposal::status::none) << p.fields[0];
+      continue;
+    }
+    ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
+    EXPECT_EQ(p.fields[0], blocked);
+    check_proposal(config, p, expectations);
+  }
+}
+
+// A value is looked for a byte at a time only as far as the records' fields make it: here one
+// byte past the field to block.
+TEST_F(Solver, ALongFieldIsChangedAsAShortOneIs) {
+  const std::string longest(40000, 'a');
+  const std::vector<expectation> expectations = {
+      expect(verdict::blocked_by_1, longest, "x"), expect(verdict::passes, longest + "b"),
+      expect(verdict::passes, longest.substr(0, 20000) + "b", "x"),
+      expect(verdict::passes, longest + "-" + longest, "x")};
+  const configuration config = first_fields("a", "y", "z");
+  rule_fields = config;
+  const proposal p = solve(expectations, line_name);
+  ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
+  EXPECT_EQ(p.changes, 1U);
+  EXPECT_EQ(p.fields[0], longest + "0");
+  check_proposal(config, p, expectations);
 }
 
 TEST_F(Solver, AFirstFieldThatBeginsWithAByteOrderMarkReadsBackWhole) {
