@@ -1,11 +1,7 @@
-// Reads arbitrary bytes as an expectations file and checks what is read against a plain model of
-// the format: lines end at a line feed; on each, tokens as in the input files (a byte-order mark
-// at the very start of the file is not part of one, a token keeps only what comes before its first
-// NUL); a line with no token, or whose first token begins with "#", is skipped; any other holds a
-// verdict word and one to six fields, or is an error that names it and ends the reading. Every
-// expectation read must be written back as a line that reads as it, and a reader that keeps few
-// bytes of a field must keep a prefix of each, one byte longer than it keeps where the field is
-// longer.
+// Reads arbitrary bytes as an expectations file and checks what is read against the plain model
+// of the format in expectations_model.h. Every expectation read must be written back as a line
+// that reads as it, and a reader that keeps few bytes of a field must keep a prefix of each, one
+// byte longer than it keeps where the field is longer.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,41 +12,11 @@
 
 #include "expect_file.h"
 #include "expectations.h"
+#include "expectations_model.h"
 #include "memory_input.h"
 #include "text_output.h"
-#include "token_model.h"
 
 namespace {
-
-// What the model reads: the expectations, and the line of the error that ends them, or 0.
-struct model_reading {
-  std::vector<expectation> expectations;
-  std::size_t error_line = 0;
-};
-
-model_reading model(std::string_view text) {
-  text = without_byte_order_mark(text);
-  model_reading read;
-  std::size_t line = 0;
-  while (!text.empty()) {
-    ++line;
-    const std::size_t feed = text.find('\n');
-    const std::vector<std::string> tokens = token_texts(text.substr(0, feed));
-    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
-    if (tokens.empty() || (!tokens[0].empty() && tokens[0][0] == '#')) continue;
-    const std::optional<verdict> v = verdict_named(tokens[0]);
-    if (!v || tokens.size() < 2 || tokens.size() > 1 + FIELDS_PER_RECORD) {
-      read.error_line = line;
-      return read;
-    }
-    expectation e;
-    e.expected = *v;
-    e.line = line;
-    for (std::size_t k = 1; k < tokens.size(); ++k) e.fields[k - 1] = tokens[k];
-    read.expectations.push_back(e);
-  }
-  return read;
-}
 
 // What the reader reads, keeping at most keep bytes of a field (and one more).
 model_reading reader_reads(std::string_view text, std::size_t keep) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expectations.h"
+#include "expectations_model.h"
 #include "files.h"
 #include "text_output.h"
 
@@ -94,6 +97,63 @@ TEST(ExpectationReader, LongLinesAreReadInBoundedPieces) {
             "line 1: \"" + field.substr(0, 32) +
                 "...\" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 or "
                 "blocked-by-3");
+}
+
+// What the reader and the model each read of text: the expectations as read_all has them, and
+// the line of the error that ends them ("line N:" of the reader's error), or 0.
+std::pair<std::vector<std::string>, std::size_t> as_read(const read_back& got) {
+  return {got.lines, got.error.empty() ? 0 : std::stoul(got.error.substr(5))};
+}
+
+std::pair<std::vector<std::string>, std::size_t> as_modelled(const std::string& text) {
+  const model_reading modelled = model(text);
+  std::vector<std::string> lines;
+  for (const expectation& e : modelled.expectations) {
+    std::string line = std::to_string(e.line) + " " + std::string(verdict_word(e.expected)) + " ";
+    for (std::size_t k = 0; k < e.fields.size(); ++k) line += (k == 0 ? "" : "|") + e.fields[k];
+    lines.push_back(line);
+  }
+  return {lines, modelled.error_line};
+}
+
+TEST(ExpectationReader, EachByteIsWhiteSpaceOrPartOfATokenAsInTheInputFiles) {
+  for (int c = 0; c < 256; ++c) {
+    const std::string text =
+        "passes a"s + static_cast<char>(c) + "b c\nblocked" + static_cast<char>(c) + "d\n";
+    EXPECT_EQ(as_read(read_all(text)), as_modelled(text)) << "byte " << c;
+  }
+}
+
+// A read of the file takes this many bytes.
+constexpr std::size_t READ_SIZE = 1 << 16;
+
+TEST(ExpectationReader, ReadsEachKindOfLineAcrossTheEndOfARead) {
+  const std::string lines[] = {
+      "# a comment that passes x\n",
+      "  \t \r\n",
+      "blocked-by-2 ab cd\n",
+      "passes a b c d e f\r\n",
+      "passes ab\0cd\0 ef\n"s,
+      "passes \xEF\xBB\xBFx\n",
+      "pass a\n",
+      "blocked a b c d e f g\n",
+      "passes\n",
+      "#" + std::string(READ_SIZE + 10, 'c') + "\n",
+  };
+  // Each line, followed by another, and last in the file, with and without its line feed and with
+  // blanks after it; a comment line before it, so that the end of a read falls at each of its
+  // bytes, before and after them.
+  for (const std::string& line : lines) {
+    const std::string unended = line.substr(0, line.size() - 1);
+    for (const std::string& tail :
+         {line + "blocked end\n", line, unended, line + "  \t", unended + " \r "}) {
+      for (std::size_t at = 0; at <= std::min<std::size_t>(tail.size(), 40); ++at) {
+        const std::string text = "#" + std::string(READ_SIZE - at - 2, 'f') + "\n" + tail;
+        EXPECT_EQ(as_read(read_all(text)), as_modelled(text))
+            << "the read ends " << at << " bytes into " << testing::PrintToString(tail);
+      }
+    }
+  }
 }
 
 #ifdef PACKET_FILTER_TEST_STREAMS
