@@ -8,6 +8,9 @@
 #              VERSION
 #   random     random configurations and expectations, checked and solved, against the model of
 #              tests/filter_model.py: the exit status, the count line, and the fewest changes
+#   program README  what its messages show of long fields and words, --help against README (the
+#              user's README as CMake configured it), and on a POSIX system its output when the
+#              reader goes away or the disk is full (tests/check_program.py)
 #   faults     (POSIX) a full disk on standard output, and a file that is a directory
 #   large      (64-bit) a line of a gigabyte, within a memory limit far below it
 set -euo pipefail
@@ -53,6 +56,13 @@ case "$what" in
     ;;
   random)
     /usr/bin/python3 "$here/check_random.py" "$work" "$eol" "${run[@]}" || failed=1
+    ;;
+  program)
+    sh "$here/../packaging/user-readme.sh" "$4" linux > "$work/.readme"
+    posix=yes
+    if [ -n "$wine_prefix" ]; then posix=no; fi
+    /usr/bin/python3 "$here/check_program.py" "$work" "$eol" "$work/.readme" "$posix" "${run[@]}" ||
+      failed=1
     ;;
   faults)
     cd "$work"
@@ -110,7 +120,7 @@ case "$what" in
       { echo "solve: not said plainly:"; cat .stderr; failed=1; }
     ;;
   *)
-    echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|faults|large" >&2
+    echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|program README|faults|large" >&2
     exit 2
     ;;
 esac
