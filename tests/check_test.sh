@@ -12,7 +12,8 @@
 #              user's README as CMake configured it), and on a POSIX system its output when the
 #              reader goes away or the disk is full (tests/check_program.py)
 #   faults     (POSIX) a full disk on standard output, and a file that is a directory
-#   large      (64-bit) a line of a gigabyte, within a memory limit far below it
+#   large      (64-bit) a line of a gigabyte, and lines of a mebibyte that the solver keeps, more
+#              than a memory limit allows
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 use_program "$1"
@@ -90,7 +91,7 @@ case "$what" in
     # A field of a gigabyte, fed through a FIFO, under an address-space limit of 256 MiB (512 MiB
     # for a 64-bit program under an emulator, which shares it with qemu-user). The check keeps no
     # more of the field than a rule field could need; the solver, which needs all of it, says
-    # that there is not enough memory.
+    # that there is not enough memory, as it does when it runs out of it after reading.
     limit_kib=262144
     if [ -n "$address_bits" ]; then limit_kib=$((2 * limit_kib)); fi
     cd "$work"
@@ -118,6 +119,16 @@ case "$what" in
     [ "$status" = 2 ] || { echo "solve: exit status $status, expected 2"; failed=1; }
     grep -qx 'packet-filter-check: expected: line 1: not enough memory to read it' .stderr ||
       { echo "solve: not said plainly:"; cat .stderr; failed=1; }
+    # Lines of a mebibyte each, twice the limit in all: the solver, which keeps every line, runs
+    # out of memory after the reader has read each one whole.
+    { for _ in $(seq $((2 * limit_kib / 1024))); do
+      printf 'passes '; head -c 1M /dev/zero | tr '\0' f; echo
+    done; } > expected &
+    feeder=$!
+    limited --solve config expected
+    [ "$status" = 2 ] || { echo "solve, many lines: exit status $status, expected 2"; failed=1; }
+    grep -qx 'packet-filter-check: not enough memory' .stderr ||
+      { echo "solve, many lines: not said plainly:"; cat .stderr; failed=1; }
     ;;
   *)
     echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|program README|faults|large" >&2
