@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -186,9 +187,9 @@ class solver {
   record_set none() const { return record_set(records_.size()); }
 
  private:
-  record_set agreeing(std::size_t k, std::string_view value) const;
-  std::vector<value_choice> extensions(std::size_t k, const std::string& start) const;
-  std::vector<value_choice> least_values(std::size_t k, const record_set& required) const;
+  const record_set& agreeing(std::size_t k, const std::string& value);
+  std::vector<value_choice> extensions(std::size_t k, const std::string& start);
+  std::vector<value_choice> least_values(std::size_t k, const record_set& required);
   // A field of a rule as it may be: its value (none: kept), and the records it agrees with.
   struct field_option {
     std::optional<std::string> value;
@@ -205,7 +206,7 @@ class solver {
     rule_costs added;
   };
 
-  rule_options field_options(std::size_t r, const record_set& required) const;
+  rule_options field_options(std::size_t r, const record_set& required);
   void choose_fields(const rule_options& options, const record_set& forbidden, std::size_t k,
                      const record_set& matched, rule_choice& trial, rule_choice& best) const;
   const rule_choice& solve_rule(std::size_t r, const record_set& required,
@@ -225,6 +226,7 @@ class solver {
   std::array<std::array<record_set, FIELDS_PER_RECORD>, RULE_COUNT> kept_;  // current fields
   std::array<std::map<std::string, rule_choice>, RULE_COUNT> known_;
   std::unordered_set<std::string> seen_;
+  std::array<std::unordered_map<std::string, record_set>, FIELDS_PER_RECORD> agreeing_;
   std::size_t steps_ = 0;
   std::size_t bound_ = 0;
   std::size_t best_cost_ = NO_COST;
@@ -236,7 +238,7 @@ solver::solver(std::vector<const record_fields*> records, std::vector<outcomes> 
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
     required_[r] = forbidden_[r] = record_set(records_.size());
     for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-      kept_[r][k] = agreeing(k, compared(rule_fields[r * FIELDS_PER_RECORD + k]));
+      kept_[r][k] = agreeing(k, std::string(compared(rule_fields[r * FIELDS_PER_RECORD + k])));
     }
   }
   for (std::size_t j = 0; j < records_.size(); ++j) {
@@ -256,19 +258,22 @@ solver::solver(std::vector<const record_fields*> records, std::vector<outcomes> 
   }
 }
 
-record_set solver::agreeing(std::size_t k, std::string_view value) const {
+// The records whose field k agrees with value, worked out once for each value.
+const record_set& solver::agreeing(std::size_t k, const std::string& value) {
+  const auto known = agreeing_[k].find(value);
+  if (known != agreeing_[k].end()) return known->second;
   record_set agree(records_.size());
   for (std::size_t j = 0; j < records_.size(); ++j) {
     if (field_agrees(value, (*records_[j])[k])) agree.add(j);
   }
-  return agree;
+  return agreeing_[k].emplace(value, std::move(agree)).first->second;
 }
 
 // The values of column k that extend start, which agrees with every required record, and agree
 // with the fewest records: start followed by a byte that no record's field has there (or start
 // itself, where no record's field extends it). Where every byte is taken, the least of those one
 // byte further on.
-std::vector<value_choice> solver::extensions(std::size_t k, const std::string& start) const {
+std::vector<value_choice> solver::extensions(std::size_t k, const std::string& start) {
   std::array<bool, 256> taken{};
   bool extended = false;
   for (const record_fields* record : records_) {
@@ -306,11 +311,12 @@ std::vector<value_choice> solver::extensions(std::size_t k, const std::string& s
 // ones, those that are no prefix of another. If there is one longest, L, the values are the
 // prefixes and the extensions of L; else the prefixes of what the longest have in common. A value
 // holds no "*", which would end it. Among prefixes, the longer agrees with fewer records.
-std::vector<value_choice> solver::least_values(std::size_t k, const record_set& required) const {
+std::vector<value_choice> solver::least_values(std::size_t k, const record_set& required) {
   std::vector<std::string_view> longest;
   for (std::size_t j = 0; j < records_.size(); ++j) {
+    if (!required.has(j)) continue;
     const std::string_view field = (*records_[j])[k];
-    if (!required.has(j) || field.empty()) continue;
+    if (field.empty()) continue;
     const auto extends = [&](std::string_view other) {
       return other.substr(0, field.size()) == field;
     };
@@ -338,7 +344,7 @@ std::vector<value_choice> solver::least_values(std::size_t k, const record_set& 
 
 // What each field of rule r may be so that the rule matches every required record: kept, where
 // the field agrees with them already, or changed to one of its least values.
-solver::rule_options solver::field_options(std::size_t r, const record_set& required) const {
+solver::rule_options solver::field_options(std::size_t r, const record_set& required) {
   rule_options options;
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
     const std::string_view current = compared(rule_fields[r * FIELDS_PER_RECORD + k]);
