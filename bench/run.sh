@@ -15,7 +15,10 @@
 #      files copied to standard output with fopen, fread and fwrite, then a getchar): wall time,
 #      as the median of rounds of runs that alternate between the two, and instructions;
 #   7. the size of the stripped executable against the stdio floor's, for Linux and (where
-#      MinGW-w64 is installed) for the Windows exe that the .zip ships, built into BUILD_DIR-windows.
+#      MinGW-w64 is installed) for the Windows exe that the .zip ships, built into BUILD_DIR-windows;
+#   8. packet-filter-check --solve on the 200 expectations of bench/explain_200.txt, which no
+#      configuration meets and whose explanation of why is the dearest found: wall time against
+#      1 s, and peak memory against 64 MiB.
 # Every command is timed in one UTF-8 locale, C.UTF-8 (LC_ALL), as a user's shell has one, but
 # for item 1's second count of instructions, in the C locale. Needs hyperfine, valgrind, GNU time (/usr/bin/time) and Google Benchmark.
 #   bench/run.sh [--quick] [BUILD_DIR]     (BUILD_DIR defaults to build/bench; --quick: fewer runs)
@@ -178,6 +181,20 @@ if command -v i686-w64-mingw32-g++-win32 > /dev/null; then
     "$(stripped_size "$windows/bench/stdio_floor.exe" i686-w64-mingw32-strip)" -
   row "7. Windows exe, stripped" "bytes vs 256 KiB" "$exe_size" $((256 << 10)) 1.0
 fi
+
+# 8. The solver's explanation of none for 200 expectations: the checker's exit status is 1, as it
+# is for none, so hyperfine ignores it.
+explain=$(make_dir explain)
+printf 'q q q q q q\n%.0s' 1 2 3 > "$explain/config"
+cp bench/explain_200.txt "$explain/expected"
+solve=("$(pwd)/$build/packet-filter-check" --solve config expected)
+(cd "$explain" && hyperfine -N -i --style none --warmup 1 --runs "$big_runs" \
+  --export-csv "$work/time.csv" "${solve[*]}" > /dev/null 2>&1)
+row "8. --solve, 200 expectations, none" "wall vs 1 s" \
+  "$(ms "$(awk -F, 'NR == 2 { print $2 }' "$work/time.csv")")" "1000.000 ms" 1.0
+# GNU time says the exit status before the figure.
+(cd "$explain" && /usr/bin/time -f %M -o "$work/peak" "${solve[@]}" > /dev/null 2>&1) || true
+row "8. --solve, 200 expectations, none" "peak memory, KiB" "$(tail -n 1 "$work/peak")" $((64 << 10)) 1.0
 
 printf '| %-40s | %-21s | %10s | %10s | %6s | %-7s | %-3s |\n' item measure ours baseline ratio target met
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 42))" "$(printf -- '-%.0s' $(seq 23))" \
