@@ -82,29 +82,44 @@ std::pair<record_bits, record_bits> bounds_of_rule(std::size_t r,
   return {must, must_not};
 }
 
+// What rule r may be in the varied columns, with what each choice costs: every rule value, and
+// the rule's current value, which costs nothing.
+struct rule_values {
+  std::array<std::string, VARIED.size()> current;
+  std::array<std::vector<std::string_view>, VARIED.size()> values;
+
+  rule_values(const configuration& config, std::size_t r) {
+    for (std::size_t v = 0; v < VARIED.size(); ++v) {
+      current[v] = compared(config[r * FIELDS_PER_RECORD + VARIED[v]]);
+      values[v].assign(RULE_VALUES.begin(), RULE_VALUES.end());
+      values[v].push_back(current[v]);
+    }
+  }
+  std::size_t cost(const std::array<std::string_view, VARIED.size()>& chosen) const {
+    std::size_t changed = 0;
+    for (std::size_t v = 0; v < VARIED.size(); ++v) changed += chosen[v] != current[v] ? 1 : 0;
+    return changed;
+  }
+};
+
 // Rule r's cheapest way, by changes to the configuration, to match each set of records that it
 // can match, trying every value of the varied columns; only the sets that meet its bounds.
 std::vector<std::pair<record_bits, std::size_t>> cheapest_sets(
     const configuration& config, std::size_t r, const std::vector<expectation>& expectations) {
-  std::array<std::string, VARIED.size()> current;
-  std::array<std::vector<std::string_view>, VARIED.size()> values;
-  for (std::size_t v = 0; v < VARIED.size(); ++v) {
-    current[v] = compared(config[r * FIELDS_PER_RECORD + VARIED[v]]);
-    values[v].assign(RULE_VALUES.begin(), RULE_VALUES.end());
-    values[v].push_back(current[v]);
-  }
-  const auto [must, must_not] = bounds_of_rule(r, expectations);
+  const rule_values rule(config, r);
+  const std::pair<record_bits, record_bits> bounds = bounds_of_rule(r, expectations);
+  const record_bits& must = bounds.first;
+  const record_bits& must_not = bounds.second;
   std::unordered_map<record_bits, std::size_t> cheapest;
-  for (const std::string_view x : values[0]) {
-    for (const std::string_view y : values[1]) {
-      for (const std::string_view z : values[2]) {
-        const record_bits matched = matched_by({x, y, z}, expectations);
-        if ((must & ~matched).any() || (must_not & matched).any()) continue;
-        const std::size_t cost =
-            (x != current[0] ? 1 : 0) + (y != current[1] ? 1 : 0) + (z != current[2] ? 1 : 0);
-        const auto [place, added] = cheapest.emplace(matched, cost);
-        if (!added && cost < place->second) place->second = cost;
-      }
+  const auto consider = [&](const std::array<std::string_view, VARIED.size()>& chosen) {
+    const record_bits matched = matched_by(chosen, expectations);
+    if ((must & ~matched).any() || (must_not & matched).any()) return;
+    const auto [place, added] = cheapest.emplace(matched, rule.cost(chosen));
+    place->second = std::min(place->second, rule.cost(chosen));
+  };
+  for (const std::string_view x : rule.values[0]) {
+    for (const std::string_view y : rule.values[1]) {
+      for (const std::string_view z : rule.values[2]) consider({x, y, z});
     }
   }
   return {cheapest.begin(), cheapest.end()};
@@ -228,72 +243,92 @@ std::vector<std::size_t> named_lines(std::string_view why) {
   return named;
 }
 
+// Whether every expectation of the record is "blocked", by any rule.
+bool by_any_rule(const record_fields& record, const std::vector<expectation>& expectations) {
+  return std::all_of(expectations.begin(), expectations.end(), [&](const expectation& e) {
+    return e.fields != record || e.expected == verdict::blocked;
+  });
+}
+
+// The expectations that an explanation speaks of: those of the records of the lines it names and,
+// where it says that the records to be blocked by any rule cannot be shared out, every other but
+// theirs; less those of the record left_out, if any.
+std::vector<expectation> spoken_of(const std::vector<expectation>& expectations,
+                                   const std::vector<std::size_t>& named, bool shared_out,
+                                   const record_fields* left_out) {
+  const auto is_named = [&](const record_fields& record) {
+    return std::any_of(named.begin(), named.end(),
+                       [&](std::size_t i) { return expectations.at(i).fields == record; });
+  };
+  std::vector<expectation> kept;
+  for (const expectation& e : expectations) {
+    if (left_out != nullptr && e.fields == *left_out) continue;
+    if (is_named(e.fields) || (shared_out && !by_any_rule(e.fields, expectations))) {
+      kept.push_back(e);
+    }
+  }
+  return kept;
+}
+
+bool says(const std::string& why, std::string_view words) {
+  return why.find(words) != std::string::npos;
+}
+
 // Checks an explanation of why no configuration meets the expectations against the exhaustive
-// search. It is true: the expectations it names are met by no configuration, with those of the
-// same records and, where it says that the records to be blocked by any rule cannot be shared
-// out, every other expectation but theirs. And it is minimal: leave out any record it names and
-// a configuration exists, unless it says that fewer may do.
+// search. It is true: the expectations it speaks of are met by no configuration. And it is
+// minimal: leave out any record it names and a configuration exists, unless it says that fewer
+// may do, or it names two expectations of one record, or it could name no fewer records.
 void check_explanation(const configuration& config, const std::vector<expectation>& expectations,
                        const std::string& why) {
   SCOPED_TRACE(why);
   const std::vector<std::size_t> named = named_lines(why);
   ASSERT_FALSE(named.empty());
-  const auto is_named = [&](const record_fields& record) {
-    return std::any_of(named.begin(), named.end(),
-                       [&](std::size_t i) { return expectations.at(i).fields == record; });
-  };
-  const auto any_rule = [&](const record_fields& record) {
-    return std::all_of(expectations.begin(), expectations.end(), [&](const expectation& e) {
-      return e.fields != record || e.expected == verdict::blocked;
-    });
-  };
-  const bool shared_out = why.find("rules that meet") != std::string::npos ||
-                          why.find("no rule that meets") != std::string::npos ||
-                          why.find("more than three rules") != std::string::npos;
-  // The expectations it speaks of, less those of the record left out, if any.
-  const auto spoken_of = [&](const record_fields* left_out) {
-    std::vector<expectation> kept;
-    for (const expectation& e : expectations) {
-      if (left_out != nullptr && e.fields == *left_out) continue;
-      if (is_named(e.fields) || (shared_out && !any_rule(e.fields))) kept.push_back(e);
-    }
-    return kept;
-  };
-  EXPECT_EQ(fewest_by_search(config, spoken_of(nullptr)), std::nullopt) << "it is not true";
-  if (why.find("fewer of them may do") != std::string::npos ||
-      why.find("expect the same record") != std::string::npos ||
-      why.find("cannot block") != std::string::npos) {
+  const bool shared_out = says(why, "rules that meet") || says(why, "no rule that meets") ||
+                          says(why, "more than three rules");
+  EXPECT_EQ(fewest_by_search(config, spoken_of(expectations, named, shared_out, nullptr)),
+            std::nullopt)
+      << "it is not true";
+  if (says(why, "fewer of them may do") || says(why, "expect the same record") ||
+      says(why, "cannot block")) {
     return;
   }
   for (const std::size_t i : named) {
-    EXPECT_NE(fewest_by_search(config, spoken_of(&expectations[i].fields)), std::nullopt)
+    const std::vector<expectation> fewer =
+        spoken_of(expectations, named, shared_out, &expectations[i].fields);
+    EXPECT_NE(fewest_by_search(config, fewer), std::nullopt)
         << "line " << i + 1 << " is not needed";
   }
 }
 
+// Checks a proposal for a case that has a configuration, with fewest changes at the least: a
+// search held to a bound below SEARCH_BOUND may say that it stopped at it, and may give the best
+// that it found; it never says that there is none.
+void check_found(const configuration& config, const std::vector<expectation>& expectations,
+                 const proposal& p, std::size_t fewest, std::size_t bound) {
+  EXPECT_TRUE(bound != SEARCH_BOUND || p.result == proposal::status::fewest) << p.why;
+  EXPECT_NE(p.result, proposal::status::none) << p.why;
+  const bool proposed =
+      p.result == proposal::status::fewest || p.result == proposal::status::best_found;
+  EXPECT_TRUE(!proposed || p.changes >= fewest) << p.changes << " changes, fewer than can be";
+  EXPECT_TRUE(p.result != proposal::status::fewest || p.changes == fewest)
+      << p.changes << " changes, not the fewest, " << fewest;
+  if (proposed) check_proposal(config, p, expectations);
+}
+
 // Solves a case, held to bound, and checks the answer against the exhaustive search: true when
-// there is a configuration to be found. A search that reaches its bound may say so.
+// there is a configuration to be found.
 bool solves_as_the_search(const configuration& config, const std::vector<expectation>& expectations,
                           std::size_t bound = SEARCH_BOUND) {
   rule_fields = config;
   const proposal p = solve(expectations, line_name, bound);
   const std::optional<std::size_t> fewest = fewest_by_search(config, expectations);
-  if (!fewest) {
-    EXPECT_TRUE(p.result == proposal::status::none || p.result == proposal::status::not_found);
-    if (p.result == proposal::status::none) check_explanation(config, expectations, p.why);
-    return false;
-  }
-  if (p.result == proposal::status::best_found) {
-    EXPECT_GE(p.changes, *fewest);
-    check_proposal(config, p, expectations);
+  if (fewest) {
+    check_found(config, expectations, p, *fewest, bound);
     return true;
   }
-  EXPECT_EQ(p.result, bound == SEARCH_BOUND ? proposal::status::fewest : p.result) << p.why;
-  EXPECT_NE(p.result, proposal::status::none) << p.why;
-  if (p.result != proposal::status::fewest) return true;
-  EXPECT_EQ(p.changes, *fewest);
-  check_proposal(config, p, expectations);
-  return true;
+  EXPECT_TRUE(p.result == proposal::status::none || p.result == proposal::status::not_found);
+  if (p.result == proposal::status::none) check_explanation(config, expectations, p.why);
+  return false;
 }
 
 TEST_F(Solver, FindsTheFewestChangesWhereverTheExhaustiveSearchFindsAny) {
@@ -311,12 +346,13 @@ TEST_F(Solver, FindsTheFewestChangesWhereverTheExhaustiveSearchFindsAny) {
 }
 
 TEST_F(Solver, ASearchHeldToASmallBoundNeverClaimsWhatItHasNotProven) {
+  constexpr std::array<std::size_t, 3> SMALL_BOUNDS = {1, 2, 4};
   std::mt19937 random(20261226);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
   std::size_t stopped = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto [config, expectations] = random_case(random);
-    for (const std::size_t bound : {1, 2, 4}) {
+    for (const std::size_t bound : SMALL_BOUNDS) {
       solves_as_the_search(config, expectations, bound);
       const proposal p = solve(expectations, line_name, bound);
       if (p.result == proposal::status::not_found || p.result == proposal::status::best_found) {
@@ -375,7 +411,8 @@ std::pair<configuration, std::vector<expectation>> case_of(std::size_t count,
 TEST_F(Solver, FindsTheFewestChangesForManyRecordsAsTheExhaustiveSearchDoes) {
   std::mt19937 random(20261227);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
   // Around the sizes where a set of records takes one more word, and where it leaves its place.
-  for (const std::size_t count : {63, 64, 65, 127, 128, 129, 192}) {
+  constexpr std::array<std::size_t, 7> COUNTS = {63, 64, 65, 127, 128, 129, 192};
+  for (const std::size_t count : COUNTS) {
     std::size_t solved = 0;
     for (int round = 0; round < 8; ++round) {
       SCOPED_TRACE(std::to_string(count) + " records, round " + std::to_string(round));
