@@ -6,7 +6,6 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <random>
 #include <string>
