@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -226,7 +225,7 @@ class solver {
   std::array<std::array<record_set, FIELDS_PER_RECORD>, RULE_COUNT> kept_;  // current fields
   std::array<std::map<std::string, rule_choice>, RULE_COUNT> known_;
   std::unordered_set<std::string> seen_;
-  std::array<std::unordered_map<std::string, record_set>, FIELDS_PER_RECORD> agreeing_;
+  std::array<std::map<std::string, record_set>, FIELDS_PER_RECORD> agreeing_;
   std::size_t steps_ = 0;
   std::size_t bound_ = 0;
   std::size_t best_cost_ = NO_COST;
