@@ -1,8 +1,10 @@
-// packet-filter-check: checks a configuration against a file of expectations, or proposes the
-// configuration with the fewest changes that meets them all. Made for scripts: its exit status
-// says whether every expectation holds.
+// packet-filter-check: checks a configuration against a file of expectations, proposes the
+// configuration with the fewest changes that meets them all, or compares two configurations over
+// every packet. Made for scripts: its exit status says whether every expectation holds, or
+// whether the two decide alike.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "check_usage.h"
+#include "compare.h"
 #include "expect_file.h"
 #include "expectations.h"
 #include "solver.h"
@@ -146,6 +149,38 @@ int solve_for(const char* config_path, const char* expectations_path) {
   return ALL_HOLD;
 }
 
+// What relation_of says, in words, in the order of relation.
+constexpr std::array<const char*, 5> RELATION_WORDS = {
+    "the configurations decide every packet alike",
+    "the first blocks every packet that the second blocks, and more",
+    "the second blocks every packet that the first blocks, and more",
+    "they block the same packets, by other rules",
+    "each blocks packets that the other passes",
+};
+
+// Each pair of verdicts that the two configurations give some packet, as an expectations file
+// that holds for the first and whose every line fails for the second; then how they relate.
+int compare_for(const char* first_path, const char* second_path) {
+  load_configuration(first_path);
+  const rule_table first = rule_fields;
+  rule_fields.fill("");
+  load_configuration(second_path);
+  const rule_table second = rule_fields;
+  const std::vector<difference> differences = compare(first, second);
+  {
+    text_output out(stdout);
+    for (const difference& d : differences) {
+      out.write("# second: ");
+      out.write(verdict_word(d.second));
+      out.write("\n");
+      write_expectation(out, {d.first, d.record, 0});
+    }
+  }
+  const relation how = relation_of(differences);
+  say(RELATION_WORDS[static_cast<std::size_t>(how)], true);
+  return how == relation::alike ? ALL_HOLD : SOME_FAIL;
+}
+
 int usage_error(const std::string& why) {
   say(why);
   say("Try '" + std::string(PROGRAM) + " --help'.", true);
@@ -155,6 +190,7 @@ int usage_error(const std::string& why) {
 // Runs the command line; what can go wrong is thrown as trouble.
 int run(int argc, char** argv) {
   bool solving = false;
+  bool comparing = false;
   bool options = true;
   std::vector<const char*> operands;
   for (int i = 1; i < argc; ++i) {
@@ -169,16 +205,21 @@ int run(int argc, char** argv) {
       return ALL_HOLD;
     } else if (options && arg == "--solve") {
       solving = true;
+    } else if (options && arg == "--compare") {
+      comparing = true;
     } else if (options && arg.size() > 1 && arg.front() == '-') {
       return usage_error("unknown option " + std::string(arg));
     } else {
       operands.push_back(argv[i]);
     }
   }
+  if (solving && comparing) return usage_error("--solve and --compare are not taken together");
+  const std::string operand_names = comparing ? "FIRST and SECOND" : "CONFIG and EXPECTATIONS";
   if (operands.size() != 2) {
-    return usage_error(operands.size() < 2 ? "CONFIG and EXPECTATIONS are needed"
-                                           : "only CONFIG and EXPECTATIONS are taken");
+    return usage_error(operands.size() < 2 ? operand_names + " are needed"
+                                           : "only " + operand_names + " are taken");
   }
+  if (comparing) return compare_for(operands[0], operands[1]);
   return solving ? solve_for(operands[0], operands[1]) : check(operands[0], operands[1]);
 }
 

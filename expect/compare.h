@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "expectations.h"
+#include "tables.h"
+
+// The fields of a rule table: three rules of six fields, as the loader reads them.
+using rule_table = std::array<std::string, RULE_FIELD_COUNT>;
+
+// A pair of verdicts that some record gets from two rule tables, and a shortest record that
+// gets it.
+struct difference {
+  verdict first = verdict::passes;   // passes or blocked-by-N
+  verdict second = verdict::passes;  // passes or blocked-by-N, other than first
+  record_fields record;
+};
+
+// Every pair of verdicts that differ and that some record gets from first and from second, in
+// the order of first's verdict and then of second's (passes, blocked-by-1 to blocked-by-3). A
+// record here is any six packet fields whose first holds text. Each pair comes with one of its
+// shortest records, by the bytes of its six fields, whose every field is a prefix of what a rule
+// compares in its place (a rule field up to its first "*" or NUL), followed by at most one letter
+// or digit. None when the two decide every record alike.
+std::vector<difference> compare(const rule_table& first, const rule_table& second);
+
+// How two rule tables relate, by their differences.
+enum class relation {
+  alike,         // none: they decide every packet alike
+  first_more,    // some packet the first blocks and the second passes, none the other way
+  second_more,   // the other way round
+  same_blocked,  // every difference is one rule against another
+  each_more,     // each blocks packets that the other passes
+};
+
+relation relation_of(const std::vector<difference>& differences);
