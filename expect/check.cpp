@@ -20,6 +20,7 @@
 #include "expect_file.h"
 #include "expectations.h"
 #include "solver.h"
+#include "strength.h"
 #include "tables.h"
 #include "text_output.h"
 
@@ -89,32 +90,71 @@ void say(const std::string& text, bool bare = false) {
   static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
 }
 
+// How much of each field the check keeps, to compare it with every rule field, and how it shows
+// a field: a longer one cut short.
+std::size_t field_kept() {
+  return std::max<std::size_t>(longest_rule_field() + 1, 4096);
+}
+
+std::string shown(std::string_view field) {
+  const std::size_t keep = field_kept();
+  return field.size() > keep ? std::string(field.substr(0, keep)) + "..." : std::string(field);
+}
+
+// The line that says why an expectation fails, which rule decides its record; empty when it
+// holds.
+std::string failure_of(const expectation& e, std::size_t rule) {
+  if (verdict_holds(e.expected, rule)) return {};
+  return "line " + std::to_string(e.line) + ": expected " + std::string(verdict_word(e.expected)) +
+         ", got " + std::string(verdict_word(outcome(rule))) + ": " +
+         why_it_fails(e.expected, e.fields, rule, shown) + "\n";
+}
+
 // The failing expectations, a line each, then how many hold.
 int check(const char* config_path, const char* expectations_path) {
   load_configuration(config_path);
-  // Enough of each field to compare it with every rule field; a longer one is shown cut short.
-  const std::size_t keep = std::max<std::size_t>(longest_rule_field() + 1, 4096);
-  const field_shower shown = [keep](std::string_view field) {
-    return field.size() > keep ? std::string(field.substr(0, keep)) + "..." : std::string(field);
-  };
   std::string failures;
   std::size_t count = 0;
   std::size_t held = 0;
-  read_expectations(expectations_path, keep, [&](const expectation& e) {
+  read_expectations(expectations_path, field_kept(), [&](const expectation& e) {
     ++count;
-    const std::size_t rule = deciding_rule(e.fields);
-    if (verdict_holds(e.expected, rule)) {
-      ++held;
-      return;
-    }
-    failures += "line " + std::to_string(e.line) + ": expected " +
-                std::string(verdict_word(e.expected)) + ", got " +
-                std::string(verdict_word(outcome(rule))) + ": " +
-                why_it_fails(e.expected, e.fields, rule, shown) + "\n";
+    const std::string failure = failure_of(e, deciding_rule(e.fields));
+    held += failure.empty() ? 1 : 0;
+    failures += failure;
   });
   write_out(failures);
   write_out(std::to_string(held) + " of " + std::to_string(count) + " expectations hold\n");
   return held == count ? ALL_HOLD : SOME_FAIL;
+}
+
+// Each change of the rules that the expectations do not catch, with an expectation that would;
+// the expectations that fail for the rules as they are said on standard error, counting for
+// nothing; then how many changes are caught.
+int strength_for(const char* config_path, const char* expectations_path) {
+  load_configuration(config_path);
+  std::vector<expectation> holding;
+  std::string failures;
+  read_expectations(expectations_path, field_kept(), [&](const expectation& e) {
+    const std::string failure = failure_of(e, deciding_rule(e.fields));
+    if (failure.empty()) holding.push_back(e);
+    failures += failure;
+  });
+  const std::vector<change_strength> changes = strength(rule_fields, holding);
+  std::size_t caught = 0;
+  {
+    text_output out(stdout);
+    for (const change_strength& c : changes) {
+      caught += c.caught ? 1 : 0;
+      if (c.caught) continue;
+      out.write("# catches: " + c.change + "\n");
+      write_expectation(out, *c.catcher);
+    }
+  }
+  static_cast<void>(std::fwrite(failures.data(), 1, failures.size(), stderr));
+  say(std::to_string(caught) + " of " + std::to_string(changes.size()) +
+          " changes of the rules are caught by the expectations",
+      true);
+  return caught == changes.size() && failures.empty() ? ALL_HOLD : SOME_FAIL;
 }
 
 // The configuration that meets every expectation with the fewest changes, on standard output.
@@ -188,13 +228,27 @@ int usage_error(const std::string& why) {
 }
 
 // Runs the command line; what can go wrong is thrown as trouble.
+// What a run does, by the option that says it, and with what it runs.
+struct mode {
+  std::string_view option;  // empty for the check
+  std::string_view operands;
+  int (*run)(const char*, const char*);
+};
+constexpr std::array<mode, 4> MODES = {{
+    {"", "CONFIG and EXPECTATIONS", check},
+    {"--solve", "CONFIG and EXPECTATIONS", solve_for},
+    {"--compare", "FIRST and SECOND", compare_for},
+    {"--strength", "CONFIG and EXPECTATIONS", strength_for},
+}};
+
 int run(int argc, char** argv) {
-  bool solving = false;
-  bool comparing = false;
+  std::size_t chosen = 0;  // the check
   bool options = true;
   std::vector<const char*> operands;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    std::size_t named = 1;
+    while (named < MODES.size() && MODES[named].option != arg) ++named;
     if (options && arg == "--") {
       options = false;
     } else if (options && arg == "--help") {
@@ -203,24 +257,23 @@ int run(int argc, char** argv) {
     } else if (options && arg == "--version") {
       write_out(std::string(PROGRAM) + " " + PACKET_FILTER_VERSION + "\n");
       return ALL_HOLD;
-    } else if (options && arg == "--solve") {
-      solving = true;
-    } else if (options && arg == "--compare") {
-      comparing = true;
+    } else if (options && named < MODES.size()) {
+      if (chosen != 0 && chosen != named) {
+        return usage_error("--solve, --compare and --strength are taken one at a time");
+      }
+      chosen = named;
     } else if (options && arg.size() > 1 && arg.front() == '-') {
       return usage_error("unknown option " + std::string(arg));
     } else {
       operands.push_back(argv[i]);
     }
   }
-  if (solving && comparing) return usage_error("--solve and --compare are not taken together");
-  const std::string operand_names = comparing ? "FIRST and SECOND" : "CONFIG and EXPECTATIONS";
   if (operands.size() != 2) {
-    return usage_error(operands.size() < 2 ? operand_names + " are needed"
-                                           : "only " + operand_names + " are taken");
+    const std::string names(MODES[chosen].operands);
+    return usage_error(operands.size() < 2 ? names + " are needed"
+                                           : "only " + names + " are taken");
   }
-  if (comparing) return compare_for(operands[0], operands[1]);
-  return solving ? solve_for(operands[0], operands[1]) : check(operands[0], operands[1]);
+  return MODES[chosen].run(operands[0], operands[1]);
 }
 
 }  // namespace

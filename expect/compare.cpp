@@ -116,11 +116,6 @@ verdict verdict_of(rule_bits bits, std::size_t from) {
   return verdict::passes;
 }
 
-std::size_t length_of(const record_fields& record) {
-  return std::accumulate(record.begin(), record.end(), std::size_t{0},
-                         [](std::size_t n, const std::string& field) { return n + field.size(); });
-}
-
 // The shortest record for each set of the six rules that match it, column by column: the fewest
 // bytes that reach each set after the columns so far, and for each column, how each set was
 // reached: the set before it and the class taken.
@@ -176,7 +171,7 @@ std::vector<difference> compare(const rule_table& first, const rule_table& secon
                      [&](const difference& d) { return d.first == a && d.second == b; });
     if (same == differences.end()) {
       differences.push_back({a, b, record});
-    } else if (length_of(record) < length_of(same->record)) {
+    } else if (record_length(record) < record_length(same->record)) {
       same->record = record;
     }
   }
@@ -184,6 +179,11 @@ std::vector<difference> compare(const rule_table& first, const rule_table& secon
     return std::make_pair(x.first, x.second) < std::make_pair(y.first, y.second);
   });
   return differences;
+}
+
+std::size_t record_length(const record_fields& record) {
+  return std::accumulate(record.begin(), record.end(), std::size_t{0},
+                         [](std::size_t n, const std::string& field) { return n + field.size(); });
 }
 
 relation relation_of(const std::vector<difference>& differences) {

@@ -7,9 +7,6 @@
 #include "expectations.h"
 #include "tables.h"
 
-// The fields of a rule table: three rules of six fields, as the loader reads them.
-using rule_table = std::array<std::string, RULE_FIELD_COUNT>;
-
 // A pair of verdicts that some record gets from two rule tables, and a shortest record that
 // gets it.
 struct difference {
@@ -36,3 +33,6 @@ enum class relation {
 };
 
 relation relation_of(const std::vector<difference>& differences);
+
+// The bytes of a record's six fields.
+std::size_t record_length(const record_fields& record);

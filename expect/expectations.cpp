@@ -21,16 +21,16 @@ std::string_view compared(std::string_view rule_field) {
   return text.substr(0, text.find('*'));
 }
 
-std::size_t rule_disagrees(std::size_t r, const record_fields& record) {
+std::size_t rule_disagrees(std::size_t r, const record_fields& record, const rule_table& table) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], record[k])) return k + 1;
+    if (!field_agrees(table[r * FIELDS_PER_RECORD + k], record[k])) return k + 1;
   }
   return 0;
 }
 
-std::size_t deciding_rule(const record_fields& record) {
+std::size_t deciding_rule(const record_fields& record, const rule_table& table) {
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    if (rule_disagrees(r, record) == 0) return r + 1;
+    if (rule_disagrees(r, record, table) == 0) return r + 1;
   }
   return 0;
 }

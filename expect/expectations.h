@@ -27,12 +27,16 @@ std::string_view compared(std::string_view rule_field);
 // The six fields of a packet record, as their text (nothing after a NUL).
 using record_fields = std::array<std::string, FIELDS_PER_RECORD>;
 
+// The fields of a rule table, as rule_fields holds them.
+using rule_table = std::array<std::string, RULE_FIELD_COUNT>;
+
 // 0 when all six fields of rule r (0 to 2) of the rule table agree with the record's; else the
 // number (1 to 6) of the first that does not.
-std::size_t rule_disagrees(std::size_t r, const record_fields& record);
+std::size_t rule_disagrees(std::size_t r, const record_fields& record,
+                           const rule_table& table = rule_fields);
 
 // The rule (1 to 3) of the rule table that decides the record, or 0 when it passes.
-std::size_t deciding_rule(const record_fields& record);
+std::size_t deciding_rule(const record_fields& record, const rule_table& table = rule_fields);
 
 // What the record gets when rule decides it (0: none does): passes or blocked-by-N.
 verdict outcome(std::size_t rule);

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstddef>
 #include <map>
-#include <numeric>
 #include <random>
 #include <string>
 #include <string_view>
@@ -41,11 +40,6 @@ verdict verdict_of(const rule_table& table, const record_fields& record) {
   return outcome(deciding_rule(record));
 }
 
-std::size_t length_of(const record_fields& record) {
-  return std::accumulate(record.begin(), record.end(), std::size_t{0},
-                         [](std::size_t n, const std::string& field) { return n + field.size(); });
-}
-
 // Every pair of differing verdicts that some record of the small world gets, with the fewest
 // bytes of such a record.
 std::map<std::pair<verdict, verdict>, std::size_t> by_search(const rule_table& first,
@@ -63,8 +57,8 @@ std::map<std::pair<verdict, verdict>, std::size_t> by_search(const rule_table& f
         const std::pair<verdict, verdict> pair = {verdict_of(first, record),
                                                   verdict_of(second, record)};
         if (pair.first == pair.second) continue;
-        const auto [place, added] = shortest.emplace(pair, length_of(record));
-        place->second = std::min(place->second, length_of(record));
+        const auto [place, added] = shortest.emplace(pair, record_length(record));
+        place->second = std::min(place->second, record_length(record));
       }
     }
   }
@@ -119,7 +113,7 @@ void check_difference(const rule_table& first, const rule_table& second, const d
   EXPECT_EQ(verdict_of(second, d.record), d.second);
   const auto pair = shortest.find({d.first, d.second});
   ASSERT_NE(pair, shortest.end()) << "no record gets it";
-  EXPECT_EQ(length_of(d.record), pair->second);
+  EXPECT_EQ(record_length(d.record), pair->second);
   check_fields(first, second, d.record);
 }
 

@@ -1,0 +1,112 @@
+#include "strength.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "compare.h"
+#include "expect_file.h"
+#include "expectations.h"
+#include "tables.h"
+
+namespace {
+
+expectation expect(verdict v, const std::string& first, const std::string& last = "") {
+  expectation e;
+  e.expected = v;
+  e.fields[0] = first;
+  e.fields[FIELDS_PER_RECORD - 1] = last;
+  return e;
+}
+
+// Rules whose first and last fields are given, the others "*".
+rule_table rules_of(const std::array<std::pair<std::string, std::string>, RULE_COUNT>& rules) {
+  rule_table table;
+  table.fill("*");
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    table[r * FIELDS_PER_RECORD] = rules[r].first;
+    table[r * FIELDS_PER_RECORD + FIELDS_PER_RECORD - 1] = rules[r].second;
+  }
+  return table;
+}
+
+// Each change that strength counts, and whether the expectations catch it; a change not caught
+// has a catcher.
+std::vector<std::pair<std::string, bool>> caught(const rule_table& rules,
+                                                 const std::vector<expectation>& holding) {
+  const std::vector<change_strength> changes = strength(rules, holding);
+  std::vector<std::pair<std::string, bool>> each(changes.size());
+  std::transform(changes.begin(), changes.end(), each.begin(), [](const change_strength& c) {
+    EXPECT_EQ(c.catcher.has_value(), !c.caught) << c.change;
+    return std::make_pair(c.change, c.caught);
+  });
+  return each;
+}
+
+TEST(Strength, TriesEachChangeInItsOrderAndCountsThoseThatAlterSomeVerdict) {
+  // Behind a rule that blocks every packet, no change of the others is counted.
+  EXPECT_EQ(caught(rules_of({{{"", ""}, {"TCP", "1"}, {"UDP", ""}}}), {}),
+            (std::vector<std::pair<std::string, bool>>{{"rules 1 and 2 swapped", false},
+                                                       {"rules 1 and 3 swapped", false}}));
+  // Rule 1's last field is one byte as the rules compare it, and has no cut; the swap of rules 2
+  // and 3 changes what decides "TCP ... 1", which no expectation names.
+  const std::vector<std::pair<std::string, bool>> want = {
+      {"rule 1, field 1 emptied", true},    {"rule 1, field 1 cut to TC", false},
+      {"rule 1, field 6 emptied", false},   {"rule 2, field 1 emptied", true},
+      {"rule 2, field 1 cut to UD", false}, {"rule 3, field 1 emptied", true},
+      {"rule 3, field 1 cut to TC", false}, {"rule 3, field 6 emptied", false},
+      {"rules 1 and 2 swapped", true},      {"rules 1 and 3 swapped", true},
+      {"rules 2 and 3 swapped", false},
+  };
+  EXPECT_EQ(caught(rules_of({{{"TCP", "x*y"}, {"UDP", ""}, {"TCP", "1"}}}),
+                   {expect(verdict::blocked_by_1, "TCP", "x"), expect(verdict::passes, "ICMP")}),
+            want);
+}
+
+// Rules of a small world, its varied columns over a few tokens, and expectations of what they
+// give a few records, which all hold.
+std::pair<rule_table, std::vector<expectation>> random_case(std::mt19937& random) {
+  constexpr std::array<std::string_view, 8> TOKENS = {"", "*", "a", "b", "ab", "ba", "a*", "abb"};
+  constexpr std::array<std::size_t, 9> VARIED = {0, 2, 5, 6, 8, 11, 12, 14, 17};
+  const auto token = [&](std::size_t from, std::size_t to) {
+    return std::string(TOKENS[std::uniform_int_distribution<std::size_t>(from, to)(random)]);
+  };
+  rule_table rules;
+  for (const std::size_t pos : VARIED) rules[pos] = token(0, TOKENS.size() - 1);
+  std::vector<expectation> holding(std::uniform_int_distribution<std::size_t>(0, 3)(random));
+  for (expectation& e : holding) {
+    e = expect(verdict::passes, token(2, 7), token(0, 5));
+    e.expected = outcome(deciding_rule(e.fields, rules));
+  }
+  return {rules, holding};
+}
+
+// The expectations, and the catcher of each change of the rules that they do not catch.
+std::vector<expectation> with_catchers(const rule_table& rules, std::vector<expectation> holding) {
+  for (const change_strength& c : strength(rules, holding)) {
+    if (c.catcher) holding.push_back(*c.catcher);
+  }
+  return holding;
+}
+
+TEST(Strength, TheRecordsOfTheChangesNotCaughtCatchThemAll) {
+  std::mt19937 random(20261226);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto [rules, given] = random_case(random);
+    const std::vector<expectation> holding = with_catchers(rules, given);
+    for (const change_strength& c : strength(rules, holding)) EXPECT_TRUE(c.caught) << c.change;
+    for (const expectation& e : holding) {
+      EXPECT_TRUE(verdict_holds(e.expected, deciding_rule(e.fields, rules)));
+    }
+  }
+}
+
+}  // namespace
