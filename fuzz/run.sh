@@ -11,7 +11,12 @@ build=$(cd "${2:-$here/../build/fuzz}" && pwd)
 logs=$build/fuzz-logs
 mkdir -p "$logs"
 
-names=(loader matcher report expectations)
+# Every target that fuzz/CMakeLists.txt builds.
+names=()
+for target in "$build"/fuzz/*_fuzz; do
+  target=${target##*/}
+  names+=("${target%_fuzz}")
+done
 pids=()
 for name in "${names[@]}"; do
   mkdir -p "$build/fuzz-corpus/$name"
