@@ -46,65 +46,108 @@ std::array<std::string_view, RULES> parts_of(const rule_table& first, const rule
   return parts;
 }
 
-rule_bits agreeing(const std::array<std::string_view, RULES>& parts, std::string_view field) {
-  rule_bits rules = 0;
-  for (std::size_t r = 0; r < RULES; ++r) {
-    if (field_agrees(parts[r], field)) rules |= 1U << r;
-  }
-  return rules;
-}
-
-// A letter or digit that follows prefix in no part.
-char free_byte(const std::array<std::string_view, RULES>& parts, std::string_view prefix) {
-  for (const char b : FREE_BYTES) {
-    const bool taken = std::any_of(parts.begin(), parts.end(), [&](std::string_view part) {
-      return part.size() > prefix.size() && part.substr(0, prefix.size()) == prefix &&
-             part[prefix.size()] == b;
-    });
-    if (!taken) return b;
-  }
-  return FREE_BYTES.front();  // six parts cannot take them all
-}
-
+// How many bytes a and b have in common from their start: a block at a time while they agree.
 std::size_t common_length(std::string_view a, std::string_view b) {
+  constexpr std::size_t BLOCK = 256;
+  const std::size_t most = std::min(a.size(), b.size());
   std::size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  while (n + BLOCK <= most && a.compare(n, BLOCK, b.substr(n, BLOCK)) == 0) n += BLOCK;
+  while (n < most && a[n] == b[n]) ++n;
   return n;
 }
 
-// The shortest field of each class of column k; the first column's fields hold text.
+// One column's parts, and how long a run each has in common with each, from which the class of
+// any prefix of a part follows without reading its bytes again.
+class column_parts {
+ public:
+  explicit column_parts(const std::array<std::string_view, RULES>& parts) : parts_(parts) {
+    for (std::size_t c = 0; c < RULES; ++c) {
+      for (std::size_t d = 0; d < RULES; ++d) common_[c][d] = common_length(parts[c], parts[d]);
+    }
+  }
+
+  std::string_view part(std::size_t c) const { return parts_[c]; }
+  // Whether part d begins part c.
+  bool begins(std::size_t d, std::size_t c) const { return common_[c][d] == parts_[d].size(); }
+
+  // The rules that agree with part c's first n bytes: those whose part goes on from them, and
+  // those whose part they begin with.
+  rule_bits of_prefix(std::size_t c, std::size_t n) const {
+    rule_bits rules = 0;
+    for (std::size_t d = 0; d < RULES; ++d) {
+      if (n <= common_[c][d] || (begins(d, c) && parts_[d].size() <= n)) rules |= 1U << d;
+    }
+    return rules;
+  }
+  // The rules that agree with part c's first n bytes followed by a byte that follows them in no
+  // part: those whose part they begin with.
+  rule_bits of_prefix_and_free(std::size_t c, std::size_t n) const {
+    rule_bits rules = 0;
+    for (std::size_t d = 0; d < RULES; ++d) {
+      if (begins(d, c) && parts_[d].size() <= n) rules |= 1U << d;
+    }
+    return rules;
+  }
+  // A letter or digit that follows part c's first n bytes in no part.
+  char free_byte(std::size_t c, std::size_t n) const {
+    std::array<bool, 256> taken{};
+    for (std::size_t d = 0; d < RULES; ++d) {
+      if (common_[c][d] >= n && parts_[d].size() > n) {
+        taken[static_cast<unsigned char>(parts_[d][n])] = true;
+      }
+    }
+    return *std::find_if(FREE_BYTES.begin(), FREE_BYTES.end(),
+                         [&](char b) { return !taken[static_cast<unsigned char>(b)]; });
+  }
+  // Where the class of part c's prefixes may change: after their common run with each part, and
+  // at each part that begins part c; and its first byte, where the field must hold text.
+  std::vector<std::size_t> turns(std::size_t c) const {
+    const std::size_t size = parts_[c].size();
+    std::vector<std::size_t> lengths = {0, std::min<std::size_t>(1, size), size};
+    for (std::size_t d = 0; d < RULES; ++d) {
+      lengths.push_back(std::min(common_[c][d] + 1, size));
+      if (begins(d, c)) lengths.push_back(parts_[d].size());
+    }
+    return lengths;
+  }
+
+ private:
+  std::array<std::string_view, RULES> parts_;
+  std::array<std::array<std::size_t, RULES>, RULES> common_{};
+};
+
+// The shortest field of each class of a column; the first column's fields hold text. Six parts
+// cannot follow a prefix with every letter and digit, so a free byte is always there.
 std::vector<field_class> classes(const std::array<std::string_view, RULES>& parts,
                                  bool needs_text) {
-  std::map<rule_bits, std::string> shortest;
-  const auto consider = [&](std::string field) {
-    if (needs_text && field.empty()) return;
-    const rule_bits rules = agreeing(parts, field);
-    const auto known = shortest.find(rules);
-    if (known == shortest.end()) {
-      shortest.emplace(rules, std::move(field));
-    } else if (field.size() < known->second.size()) {
-      known->second = std::move(field);
-    }
+  const column_parts column(parts);
+  // For each class, its shortest field so far: the part, the length of its prefix, and the
+  // free byte that follows it, if one does.
+  struct shortest_field {
+    std::size_t part;
+    std::size_t length;
+    bool free;
   };
-  for (const std::string_view part : parts) {
-    // Where the class of part's prefixes may change: after their common run with each part,
-    // and at each part that they begin with; and the first byte, where the first column's
-    // field must hold text.
-    std::vector<std::size_t> lengths = {0, std::min<std::size_t>(1, part.size()), part.size()};
-    for (const std::string_view other : parts) {
-      const std::size_t common = common_length(part, other);
-      lengths.push_back(std::min(common + 1, part.size()));
-      if (common == other.size()) lengths.push_back(common);
-    }
-    for (const std::size_t n : lengths) {
-      const std::string_view prefix = part.substr(0, n);
-      consider(std::string(prefix));
-      consider(std::string(prefix) + free_byte(parts, prefix));
+  std::map<rule_bits, shortest_field> shortest;
+  const auto consider = [&](rule_bits rules, shortest_field field) {
+    const std::size_t size = field.length + (field.free ? 1 : 0);
+    if (needs_text && size == 0) return;
+    const auto [known, added] = shortest.emplace(rules, field);
+    if (!added && size < known->second.length + (known->second.free ? 1 : 0)) known->second = field;
+  };
+  for (std::size_t c = 0; c < RULES; ++c) {
+    for (const std::size_t n : column.turns(c)) {
+      consider(column.of_prefix(c, n), {c, n, false});
+      consider(column.of_prefix_and_free(c, n), {c, n, true});
     }
   }
   std::vector<field_class> all;
   all.reserve(shortest.size());
-  for (auto& [rules, field] : shortest) all.push_back({std::move(field), rules});
+  for (const auto& [rules, field] : shortest) {
+    std::string text(column.part(field.part).substr(0, field.length));
+    if (field.free) text += column.free_byte(field.part, field.length);
+    all.push_back({std::move(text), rules});
+  }
   return all;
 }
 

@@ -9,48 +9,43 @@
 
 namespace {
 
-// A change of the rules: its words, and the rules as it leaves them.
-struct rule_change {
-  std::string words;
-  rule_table rules;
-};
-
 std::string field_words(std::size_t r, std::size_t k) {
   return "rule " + std::to_string(r + 1) + ", field " + std::to_string(k + 1);
 }
 
-// The rules with rules r and s in each other's place.
-rule_table swapped(rule_table rules, std::size_t r, std::size_t s) {
+void swap_rules(rule_table& rules, std::size_t r, std::size_t s) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
     std::swap(rules[r * FIELDS_PER_RECORD + k], rules[s * FIELDS_PER_RECORD + k]);
   }
-  return rules;
 }
 
-// Each change of the rules that strength tries, in its order.
-std::vector<rule_change> changes_of(const rule_table& rules) {
-  std::vector<rule_change> changes;
+// Calls each(words, changed) for each change of the rules that strength tries, in its order,
+// with changed the rules as the change leaves them, one change at a time.
+template <typename each_change>
+void for_each_change(const rule_table& rules, each_change each) {
+  rule_table changed = rules;
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
     for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
       const std::size_t pos = r * FIELDS_PER_RECORD + k;
       const std::string_view part = compared(rules[pos]);
       if (part.empty()) continue;
-      changes.push_back({field_words(r, k) + " emptied", rules});
-      changes.back().rules[pos].clear();
-      if (part.size() < 2) continue;
-      const std::string cut(part.substr(0, part.size() - 1));
-      changes.push_back({field_words(r, k) + " cut to " + cut, rules});
-      changes.back().rules[pos] = cut;
+      changed[pos].clear();
+      each(field_words(r, k) + " emptied", changed);
+      if (part.size() >= 2) {
+        changed[pos] = part.substr(0, part.size() - 1);
+        each(field_words(r, k) + " cut to " + changed[pos], changed);
+      }
+      changed[pos] = rules[pos];
     }
   }
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
     for (std::size_t s = r + 1; s < RULE_COUNT; ++s) {
-      changes.push_back(
-          {"rules " + std::to_string(r + 1) + " and " + std::to_string(s + 1) + " swapped",
-           swapped(rules, r, s)});
+      swap_rules(changed, r, s);
+      each("rules " + std::to_string(r + 1) + " and " + std::to_string(s + 1) + " swapped",
+           changed);
+      swap_rules(changed, r, s);
     }
   }
-  return changes;
 }
 
 }  // namespace
@@ -58,12 +53,12 @@ std::vector<rule_change> changes_of(const rule_table& rules) {
 std::vector<change_strength> strength(const rule_table& rules,
                                       const std::vector<expectation>& holding) {
   std::vector<change_strength> results;
-  for (const rule_change& change : changes_of(rules)) {
-    const std::vector<difference> differences = compare(rules, change.rules);
-    if (differences.empty()) continue;
-    change_strength result{change.words, false, std::nullopt};
+  for_each_change(rules, [&](std::string words, const rule_table& changed) {
+    const std::vector<difference> differences = compare(rules, changed);
+    if (differences.empty()) return;
+    change_strength result{std::move(words), false, std::nullopt};
     result.caught = std::any_of(holding.begin(), holding.end(), [&](const expectation& e) {
-      return !verdict_holds(e.expected, deciding_rule(e.fields, change.rules));
+      return !verdict_holds(e.expected, deciding_rule(e.fields, changed));
     });
     if (!result.caught) {
       const auto shortest = std::min_element(
@@ -73,6 +68,6 @@ std::vector<change_strength> strength(const rule_table& rules,
       result.catcher = expectation{shortest->first, shortest->record, 0};
     }
     results.push_back(std::move(result));
-  }
+  });
   return results;
 }
