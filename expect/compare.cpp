@@ -124,6 +124,7 @@ std::vector<field_class> classes(const std::array<std::string_view, RULES>& part
   // For each class, its shortest field so far: the part, the length of its prefix, and the
   // free byte that follows it, if one does.
   struct shortest_field {
+    // cppcheck-suppress unusedStructMember ; read where the classes' fields are made
     std::size_t part;
     std::size_t length;
     bool free;
