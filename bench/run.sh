@@ -18,7 +18,9 @@
 #      MinGW-w64 is installed) for the Windows exe that the .zip ships, built into BUILD_DIR-windows;
 #   8. packet-filter-check --solve on the 200 expectations of bench/explain_200.txt, which no
 #      configuration meets and whose explanation of why is the dearest found: wall time against
-#      1 s, and peak memory against 64 MiB.
+#      1 s, and peak memory against 64 MiB;
+#   9. packet-filter-check --compare and --strength on configurations of 18 fields of 64 KiB
+#      that share their first 65,000 bytes: wall time against 50 ms.
 # Every command is timed in one UTF-8 locale, C.UTF-8 (LC_ALL), as a user's shell has one, but
 # for item 1's second count of instructions, in the C locale. Needs hyperfine, valgrind, GNU time (/usr/bin/time) and Google Benchmark.
 #   bench/run.sh [--quick] [BUILD_DIR]     (BUILD_DIR defaults to build/bench; --quick: fewer runs)
@@ -195,6 +197,27 @@ row "8. --solve, 200 expectations, none" "wall vs 1 s" \
 # GNU time says the exit status before the figure.
 (cd "$explain" && /usr/bin/time -f %M -o "$work/peak" "${solve[@]}" > /dev/null 2>&1) || true
 row "8. --solve, 200 expectations, none" "peak memory, KiB" "$(tail -n 1 "$work/peak")" $((64 << 10)) 1.0
+
+# 9. Comparing configurations of long fields, and the strength of one expectation against one.
+long=$(make_dir long)
+long_rules() {
+  local n
+  for n in $(seq 18); do
+    head -c 65000 /dev/zero | tr '\0' a
+    printf '%s%04d%0532d' "$1" "$n" 0
+    if [ $((n % 6)) = 0 ]; then printf '\n'; else printf ' '; fi
+  done
+}
+long_rules b > "$long/first"
+long_rules c > "$long/second"
+{ printf 'passes x\nblocked '; head -c 65000 /dev/zero | tr '\0' a; printf '\n'; } > "$long/expected"
+checker=$(pwd)/$build/packet-filter-check
+for mode in "--compare first second" "--strength first expected"; do
+  (cd "$long" && hyperfine -N -i --style none --warmup 3 --runs "$runs" \
+    --export-csv "$work/time.csv" "$checker $mode" > /dev/null 2>&1)
+  row "9. ${mode%% *}, 18 fields of 64 KiB" "wall vs 50 ms" \
+    "$(ms "$(awk -F, 'NR == 2 { print $2 }' "$work/time.csv")")" "50.000 ms" 1.0
+done
 
 printf '| %-40s | %-21s | %10s | %10s | %6s | %-7s | %-3s |\n' item measure ours baseline ratio target met
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 42))" "$(printf -- '-%.0s' $(seq 23))" \
