@@ -1,7 +1,8 @@
 // packet-filter-check: checks a configuration against a file of expectations, proposes the
-// configuration with the fewest changes that meets them all, or compares two configurations over
-// every packet. Made for scripts: its exit status says whether every expectation holds, or
-// whether the two decide alike.
+// configuration with the fewest changes that meets them all, compares two configurations over
+// every packet, or says which small changes of the rules the expectations would not notice.
+// Made for scripts: its exit status says whether every expectation holds, whether the two decide
+// alike, or whether every change is noticed.
 
 #include <algorithm>
 #include <array>
@@ -227,7 +228,6 @@ int usage_error(const std::string& why) {
   return TROUBLE;
 }
 
-// Runs the command line; what can go wrong is thrown as trouble.
 // What a run does, by the option that says it, and with what it runs.
 struct mode {
   std::string_view option;  // empty for the check
@@ -241,6 +241,7 @@ constexpr std::array<mode, 4> MODES = {{
     {"--strength", "CONFIG and EXPECTATIONS", strength_for},
 }};
 
+// Runs the command line; what can go wrong is thrown as trouble.
 int run(int argc, char** argv) {
   std::size_t chosen = 0;  // the check
   bool options = true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "expect_file.h"
+#include "expectation_cases.h"
 #include "expectations.h"
 #include "files.h"
 #include "filter.h"
@@ -432,14 +433,6 @@ configuration first_fields(const std::string& first, const std::string& second,
   config[FIELDS_PER_RECORD] = second;
   config[2 * FIELDS_PER_RECORD] = third;
   return config;
-}
-
-expectation expect(verdict v, const std::string& first, const std::string& last = "") {
-  expectation e;
-  e.expected = v;
-  e.fields[0] = first;
-  e.fields[FIELDS_PER_RECORD - 1] = last;
-  return e;
 }
 
 // expectations after count others, each expecting a record of its own to pass.

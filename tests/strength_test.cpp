@@ -13,18 +13,11 @@
 
 #include "compare.h"
 #include "expect_file.h"
+#include "expectation_cases.h"
 #include "expectations.h"
 #include "tables.h"
 
 namespace {
-
-expectation expect(verdict v, const std::string& first, const std::string& last = "") {
-  expectation e;
-  e.expected = v;
-  e.fields[0] = first;
-  e.fields[FIELDS_PER_RECORD - 1] = last;
-  return e;
-}
 
 // Rules whose first and last fields are given, the others "*".
 rule_table rules_of(const std::array<std::pair<std::string, std::string>, RULE_COUNT>& rules) {
