@@ -36,8 +36,7 @@ std::vector<std::string> every_field() {
 
 // What the rule table gives the record.
 verdict verdict_of(const rule_table& table, const record_fields& record) {
-  rule_fields = table;
-  return outcome(deciding_rule(record));
+  return outcome(deciding_rule(record, table));
 }
 
 // Every pair of differing verdicts that some record of the small world gets, with the fewest
@@ -78,11 +77,6 @@ rule_table random_table(std::mt19937& random) {
   return table;
 }
 
-class Compare : public testing::Test {
- protected:
-  void TearDown() override { rule_fields.fill(""); }
-};
-
 // Each field of a record given is a prefix of what a rule compares in its place, followed by at
 // most one letter or digit.
 void check_fields(const rule_table& first, const rule_table& second, const record_fields& record) {
@@ -117,7 +111,7 @@ void check_difference(const rule_table& first, const rule_table& second, const d
   check_fields(first, second, d.record);
 }
 
-TEST_F(Compare, FindsEveryPairOfVerdictsAndAShortestRecordAsTheExhaustiveSearchDoes) {
+TEST(Compare, FindsEveryPairOfVerdictsAndAShortestRecordAsTheExhaustiveSearchDoes) {
   std::mt19937 random(20261226);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
   std::size_t alike = 0;
   for (int round = 0; round < 150; ++round) {
