@@ -91,21 +91,20 @@ void say(const std::string& text, bool bare = false) {
   static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
 }
 
-// How much of each field the check keeps, to compare it with every rule field, and how it shows
-// a field: a longer one cut short.
+// How much of each field the check keeps, to compare it with every rule field; a longer one is
+// shown cut short.
 std::size_t field_kept() {
   return std::max<std::size_t>(longest_rule_field() + 1, 4096);
 }
 
-std::string shown(std::string_view field) {
-  const std::size_t keep = field_kept();
-  return field.size() > keep ? std::string(field.substr(0, keep)) + "..." : std::string(field);
-}
-
-// The line that says why an expectation fails, which rule decides its record; empty when it
-// holds.
-std::string failure_of(const expectation& e, std::size_t rule) {
+// The line that says why an expectation fails against the rule table, with each field shown to
+// keep bytes; empty when it holds.
+std::string failure_of(const expectation& e, std::size_t keep) {
+  const std::size_t rule = deciding_rule(e.fields);
   if (verdict_holds(e.expected, rule)) return {};
+  const field_shower shown = [keep](std::string_view field) {
+    return field.size() > keep ? std::string(field.substr(0, keep)) + "..." : std::string(field);
+  };
   return "line " + std::to_string(e.line) + ": expected " + std::string(verdict_word(e.expected)) +
          ", got " + std::string(verdict_word(outcome(rule))) + ": " +
          why_it_fails(e.expected, e.fields, rule, shown) + "\n";
@@ -117,9 +116,10 @@ int check(const char* config_path, const char* expectations_path) {
   std::string failures;
   std::size_t count = 0;
   std::size_t held = 0;
-  read_expectations(expectations_path, field_kept(), [&](const expectation& e) {
+  const std::size_t keep = field_kept();
+  read_expectations(expectations_path, keep, [&](const expectation& e) {
     ++count;
-    const std::string failure = failure_of(e, deciding_rule(e.fields));
+    const std::string failure = failure_of(e, keep);
     held += failure.empty() ? 1 : 0;
     failures += failure;
   });
@@ -135,8 +135,9 @@ int strength_for(const char* config_path, const char* expectations_path) {
   load_configuration(config_path);
   std::vector<expectation> holding;
   std::string failures;
-  read_expectations(expectations_path, field_kept(), [&](const expectation& e) {
-    const std::string failure = failure_of(e, deciding_rule(e.fields));
+  const std::size_t keep = field_kept();
+  read_expectations(expectations_path, keep, [&](const expectation& e) {
+    const std::string failure = failure_of(e, keep);
     if (failure.empty()) holding.push_back(e);
     failures += failure;
   });
