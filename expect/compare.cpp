@@ -128,13 +128,13 @@ std::vector<field_class> classes(const std::array<std::string_view, RULES>& part
     std::size_t part;
     std::size_t length;
     bool free;
+    std::size_t size() const { return length + (free ? 1 : 0); }
   };
   std::map<rule_bits, shortest_field> shortest;
   const auto consider = [&](rule_bits rules, shortest_field field) {
-    const std::size_t size = field.length + (field.free ? 1 : 0);
-    if (needs_text && size == 0) return;
+    if (needs_text && field.size() == 0) return;
     const auto [known, added] = shortest.emplace(rules, field);
-    if (!added && size < known->second.length + (known->second.free ? 1 : 0)) known->second = field;
+    if (!added && field.size() < known->second.size()) known->second = field;
   };
   for (std::size_t c = 0; c < RULES; ++c) {
     for (const std::size_t n : column.turns(c)) {
