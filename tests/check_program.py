@@ -35,8 +35,9 @@ def lines(*each):
     return b"".join(line + EOL for line in each)
 
 
-def differs(rule_field, record_field, shown):
-    """The check's output for a record expected to be blocked by rule 1, which rule 2 decides."""
+def differs(rule_field, shown):
+    """The check's output for a record expected to be blocked by rule 1, which rule 2 decides:
+    rule 1's first field against the record's, as shown."""
     return (1, lines(b"line 1: expected blocked-by-1, got blocked-by-2: rule 1: field 1 differs, "
                      + rule_field + b" against " + shown, b"0 of 1 expectations hold"), b"")
 
@@ -50,13 +51,13 @@ def not_a_verdict(shown):
 LONGEST_RULE = b"r" * 5000
 CUTS = [
     ("a field as long as a message shows", b"x", b"blocked-by-1 " + b"a" * FIELD_SHOWN,
-     differs(b"x", b"", b"a" * FIELD_SHOWN)),
+     differs(b"x", b"a" * FIELD_SHOWN)),
     ("a field one byte longer", b"x", b"blocked-by-1 " + b"a" * (FIELD_SHOWN + 1),
-     differs(b"x", b"", b"a" * FIELD_SHOWN + b"...")),
+     differs(b"x", b"a" * FIELD_SHOWN + b"...")),
     ("a field as long as the longest rule field and one more", LONGEST_RULE,
-     b"blocked-by-1 " + b"s" * 5001, differs(LONGEST_RULE, b"", b"s" * 5001)),
+     b"blocked-by-1 " + b"s" * 5001, differs(LONGEST_RULE, b"s" * 5001)),
     ("a field two bytes longer than the longest rule field", LONGEST_RULE,
-     b"blocked-by-1 " + b"s" * 5002, differs(LONGEST_RULE, b"", b"s" * 5001 + b"...")),
+     b"blocked-by-1 " + b"s" * 5002, differs(LONGEST_RULE, b"s" * 5001 + b"...")),
     ("a word as long as a message shows", b"x", b"v" * WORD_SHOWN + b" a",
      not_a_verdict(b"v" * WORD_SHOWN)),
     ("a word one byte longer", b"x", b"v" * (WORD_SHOWN + 1) + b" a",
