@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "compare.h"
 #include "expect_file.h"
 #include "expectations.h"
+#include "filter.h"
 #include "solver.h"
 #include "strength.h"
 #include "tables.h"
@@ -34,11 +37,6 @@ constexpr int ALL_HOLD = 0;
 constexpr int SOME_FAIL = 1;
 constexpr int TROUBLE = 2;
 
-struct file_closer {
-  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
-
 // What went wrong: said on standard error, and the run ends with TROUBLE.
 struct trouble {
   std::string message;
@@ -50,28 +48,22 @@ file_ptr open_file(const char* path) {
   return file;
 }
 
-// Fills the rule table from the configuration file, as the simulator does: its first 18 tokens.
-void load_configuration(const char* path) {
+// Fills table from the configuration file, as the simulator does: its first 18 tokens.
+void load_configuration(const char* path, rule_table& table = rule_fields) {
   const file_ptr file = open_file(path);
   errno = 0;
-  {
-    token_input input(file.get());
-    load_fields(input, rule_fields, RULE_FIELD_COUNT);
-  }
-  if (std::ferror(file.get()) != 0) {
+  if (!read_configuration(file.get(), table)) {
     throw trouble{std::string(path) + ": cannot be read: " + std::strerror(errno)};
   }
 }
 
 // Reads every expectation of the file at path into read, which gets each one in turn (keeping
 // at most keep bytes of a field and one more).
-template <typename each_expectation>
-void read_expectations(const char* path, std::size_t keep, each_expectation read) {
+void read_expectation_file(const char* path, std::size_t keep,
+                       const std::function<void(const expectation&)>& read) {
   const file_ptr file = open_file(path);
-  expectation_reader reader(file.get(), keep);
-  expectation e;
-  while (reader.next(e)) read(e);
-  if (!reader.error().empty()) throw trouble{std::string(path) + ": " + reader.error()};
+  const std::string error = read_expectations(file.get(), keep, read);
+  if (!error.empty()) throw trouble{std::string(path) + ": " + error};
 }
 
 // The length of the longest rule field as the rules compare it.
@@ -100,14 +92,14 @@ std::size_t field_kept() {
 // The line that says why an expectation fails against the rule table, with each field shown to
 // keep bytes; empty when it holds.
 std::string failure_of(const expectation& e, std::size_t keep) {
-  const std::size_t rule = deciding_rule(e.fields);
-  if (verdict_holds(e.expected, rule)) return {};
-  const field_shower shown = [keep](std::string_view field) {
+  const std::optional<failure_reason> reason = failure_of(e.expected, views_of(e.fields));
+  if (!reason) return {};
+  const field_shower shown = [keep](std::string_view field, std::size_t, std::size_t) {
     return field.size() > keep ? std::string(field.substr(0, keep)) + "..." : std::string(field);
   };
   return "line " + std::to_string(e.line) + ": expected " + std::string(verdict_word(e.expected)) +
-         ", got " + std::string(verdict_word(outcome(rule))) + ": " +
-         why_it_fails(e.expected, e.fields, rule, shown) + "\n";
+         ", got " + std::string(verdict_word(outcome(deciding_rule(e.fields)))) + ": " +
+         reason_words(*reason, shown) + "\n";
 }
 
 // The failing expectations, a line each, then how many hold.
@@ -117,7 +109,7 @@ int check(const char* config_path, const char* expectations_path) {
   std::size_t count = 0;
   std::size_t held = 0;
   const std::size_t keep = field_kept();
-  read_expectations(expectations_path, keep, [&](const expectation& e) {
+  read_expectation_file(expectations_path, keep, [&](const expectation& e) {
     ++count;
     const std::string failure = failure_of(e, keep);
     held += failure.empty() ? 1 : 0;
@@ -136,7 +128,7 @@ int strength_for(const char* config_path, const char* expectations_path) {
   std::vector<expectation> holding;
   std::string failures;
   const std::size_t keep = field_kept();
-  read_expectations(expectations_path, keep, [&](const expectation& e) {
+  read_expectation_file(expectations_path, keep, [&](const expectation& e) {
     const std::string failure = failure_of(e, keep);
     if (failure.empty()) holding.push_back(e);
     failures += failure;
@@ -163,7 +155,7 @@ int strength_for(const char* config_path, const char* expectations_path) {
 int solve_for(const char* config_path, const char* expectations_path) {
   load_configuration(config_path);
   std::vector<expectation> expectations;
-  read_expectations(expectations_path, SIZE_MAX,
+  read_expectation_file(expectations_path, SIZE_MAX,
                     [&](const expectation& e) { expectations.push_back(e); });
   const proposal p = solve(expectations, [&](std::size_t index) {
     return "line " + std::to_string(expectations[index].line);
@@ -203,11 +195,10 @@ constexpr std::array<const char*, 5> RELATION_WORDS = {
 // Each pair of verdicts that the two configurations give some packet, as an expectations file
 // that holds for the first and whose every line fails for the second; then how they relate.
 int compare_for(const char* first_path, const char* second_path) {
-  load_configuration(first_path);
-  const rule_table first = rule_fields;
-  rule_fields.fill("");
-  load_configuration(second_path);
-  const rule_table second = rule_fields;
+  rule_table first;
+  rule_table second;
+  load_configuration(first_path, first);
+  load_configuration(second_path, second);
   const std::vector<difference> differences = compare(first, second);
   {
     text_output out(stdout);

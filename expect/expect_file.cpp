@@ -7,15 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "tables.h"
+
 namespace {
 
 constexpr int END = -1;
 
-bool is_white(int c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
+// Whether c, a byte that peek gave or END, is white space.
+bool is_white_byte(int c) {
+  return c != END && is_white(static_cast<char>(c));
 }
-
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 // A verdict word is short: a first token kept to this many bytes is not one if it is longer.
 constexpr std::size_t WORD_KEPT = 32;
@@ -46,7 +47,7 @@ int expectation_reader::peek() {
 
 // Skips the white space of a line, up to its line feed.
 void expectation_reader::skip_white() {
-  for (int c = peek(); c != '\n' && is_white(c); c = peek()) ++next_;
+  for (int c = peek(); c != '\n' && is_white_byte(c); c = peek()) ++next_;
 }
 
 // After skip_white: whether the line has no more tokens. Passes over its line feed.
@@ -74,10 +75,10 @@ void expectation_reader::read_token(std::string& text, std::size_t keep) {
   bool in_text = true;
   while (true) {
     const int c = peek();
-    if (c == END || is_white(c)) return;
+    if (c == END || is_white_byte(c)) return;
     const std::string_view unread(buffer_.data() + next_, end_ - next_);
     std::size_t n = 0;
-    while (n < unread.size() && !is_white(static_cast<unsigned char>(unread[n]))) ++n;
+    while (n < unread.size() && !is_white(unread[n])) ++n;
     if (in_text) {
       const std::size_t nul = std::min(unread.find('\0'), n);
       const std::size_t room = keep == SIZE_MAX || text.size() > keep ? 0 : keep + 1 - text.size();
@@ -151,4 +152,20 @@ void write_expectation(text_output& out, const expectation& e) {
     out.write(e.fields[k].empty() ? std::string_view("\0", 1) : std::string_view(e.fields[k]));
   }
   out.write("\n");
+}
+
+bool read_configuration(std::FILE* file, rule_table& table) {
+  {
+    token_input input(file);
+    load_fields(input, table, RULE_FIELD_COUNT);
+  }
+  return file == nullptr || std::ferror(file) == 0;
+}
+
+std::string read_expectations(std::FILE* file, std::size_t keep,
+                              const std::function<void(const expectation&)>& each) {
+  expectation_reader reader(file, keep);
+  expectation e;
+  while (reader.next(e)) each(e);
+  return reader.error();
 }

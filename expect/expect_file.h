@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "expectations.h"
@@ -58,3 +59,13 @@ class expectation_reader {
 // Writes e as a line of an expectations file that reads back as it: its verdict, then its
 // fields up to the last that holds text (at least one), an empty one as a NUL byte.
 void write_expectation(text_output& out, const expectation& e);
+
+// Fills table from a configuration file, as the simulator reads its own: its first 18 tokens,
+// any bytes, the missing ones empty; no file reads as an empty one. False when the file could
+// not be read to its end.
+bool read_configuration(std::FILE* file, rule_table& table = rule_fields);
+
+// Reads every expectation of file (none: an empty one), handing each to each in turn; gives what
+// ended the reading, as expectation_reader::error says it, empty when the file was read whole.
+std::string read_expectations(std::FILE* file, std::size_t keep,
+                              const std::function<void(const expectation&)>& each);

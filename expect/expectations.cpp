@@ -21,50 +21,80 @@ std::string_view compared(std::string_view rule_field) {
   return text.substr(0, text.find('*'));
 }
 
-std::size_t rule_disagrees(std::size_t r, const record_fields& record, const rule_table& table) {
-  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    if (!field_agrees(table[r * FIELDS_PER_RECORD + k], record[k])) return k + 1;
+std::size_t rule_disagrees(std::size_t r, const field_views& record, const rule_table& table) {
+  return disagreeing_field(rule_views(r, table), record);
+}
+
+std::size_t deciding_rule(const field_views& record, const rule_table& table) {
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    if (rule_disagrees(r, record, table) == NONE) return r + 1;
   }
-  return 0;
+  return NONE;
 }
 
 std::size_t deciding_rule(const record_fields& record, const rule_table& table) {
-  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    if (rule_disagrees(r, record, table) == 0) return r + 1;
-  }
-  return 0;
+  return deciding_rule(views_of(record), table);
 }
 
 verdict outcome(std::size_t rule) {
-  return rule == 0 ? verdict::passes : static_cast<verdict>(rule + 1);
+  return rule == NONE ? verdict::passes : static_cast<verdict>(rule + 1);
 }
 
 bool verdict_holds(verdict expected, std::size_t rule) {
-  return expected == verdict::blocked ? rule != 0 : outcome(rule) == expected;
+  return expected == verdict::blocked ? rule != NONE : outcome(rule) == expected;
 }
 
 namespace {
 
-// "rule R: field K differs, X against Y" for rule r (0 to 2), which disagrees with the record.
-std::string differs(std::size_t r, const record_fields& record, const field_shower& shown) {
-  const std::size_t k = rule_disagrees(r, record) - 1;
-  return "rule " + std::to_string(r + 1) + ": field " + std::to_string(k + 1) + " differs, " +
-         shown(field_text(rule_fields[r * FIELDS_PER_RECORD + k])) + " against " + shown(record[k]);
+// Where rule r (1 to 3), which disagrees with the record, first does.
+disagreement disagreement_of(std::size_t r, const field_views& record, const rule_table& table) {
+  const std::size_t k = rule_disagrees(r - 1, record, table);
+  return {r, k, field_text(table[(r - 1) * FIELDS_PER_RECORD + k - 1]), field_text(record[k - 1])};
+}
+
+std::string decides_words(std::size_t rule) {
+  return "rule " + std::to_string(rule) + " blocks it and decides";
+}
+
+std::string differs_words(const disagreement& d, const field_shower& shown) {
+  return "rule " + std::to_string(d.rule) + ": field " + std::to_string(d.field) + " differs, " +
+         shown(d.rule_text, d.rule, d.field) + " against " + shown(d.record_text, NONE, d.field);
 }
 
 }  // namespace
 
-std::string why_it_fails(verdict expected, const record_fields& record, std::size_t rule,
-                         const field_shower& shown) {
-  if (verdict_holds(expected, rule)) return {};
+std::optional<failure_reason> failure_of(verdict expected, const field_views& record,
+                                         const rule_table& table) {
+  const std::size_t rule = deciding_rule(record, table);
+  if (verdict_holds(expected, rule)) return std::nullopt;
+  failure_reason reason;
   if (expected == verdict::blocked) {
-    std::string why = "no rule blocks it";
-    for (std::size_t r = 0; r < RULE_COUNT; ++r)
-      why += (r == 0 ? ": " : "; ") + differs(r, record, shown);
-    return why;
+    for (std::size_t r = 1; r <= RULE_COUNT; ++r)
+      reason.disagreements.push_back(disagreement_of(r, record, table));
+    return reason;
   }
-  if (expected == verdict::passes) return "rule " + std::to_string(rule) + " blocks it and decides";
   const std::size_t wanted = static_cast<std::size_t>(expected) - 1;  // blocked-by-N: N
-  if (rule != 0 && rule < wanted) return "rule " + std::to_string(rule) + " blocks it and decides";
-  return differs(wanted - 1, record, shown);
+  if (expected == verdict::passes || (rule != NONE && rule < wanted)) {
+    reason.decided_by = rule;
+  } else {
+    reason.disagreements.push_back(disagreement_of(wanted, record, table));
+  }
+  return reason;
+}
+
+std::string reason_words(const failure_reason& reason, const field_shower& shown) {
+  if (reason.decided_by != NONE) return decides_words(reason.decided_by);
+  if (reason.disagreements.size() == 1) return differs_words(reason.disagreements.front(), shown);
+  std::string words = "no rule blocks it";
+  for (const disagreement& d : reason.disagreements)
+    words += (d.rule == 1 ? ": " : "; ") + differs_words(d, shown);
+  return words;
+}
+
+std::string rule_words(std::size_t r, const field_views& record, const field_shower& shown,
+                       const rule_table& table) {
+  if (rule_disagrees(r - 1, record, table) != NONE)
+    return differs_words(disagreement_of(r, record, table), shown);
+  if (deciding_rule(record, table) == r) return decides_words(r);
+  return "rule " + std::to_string(r) + " blocks it too";
 }

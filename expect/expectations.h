@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "filter.h"
 #include "tables.h"
 
 // What a packet record is expected to get from the rules.
@@ -30,25 +32,56 @@ using record_fields = std::array<std::string, FIELDS_PER_RECORD>;
 // The fields of a rule table, as rule_fields holds them.
 using rule_table = std::array<std::string, RULE_FIELD_COUNT>;
 
-// 0 when all six fields of rule r (0 to 2) of the rule table agree with the record's; else the
-// number (1 to 6) of the first that does not.
-std::size_t rule_disagrees(std::size_t r, const record_fields& record,
+// Rules and fields are numbered from 1: NONE is what deciding_rule gives for a record that no
+// rule blocks, and rule_disagrees for a rule whose every field agrees with the record's.
+inline constexpr std::size_t NONE = 0;
+
+// NONE when all six fields of rule r (0 to 2) of the rule table agree with the record's; else
+// the number (1 to 6) of the first that does not.
+std::size_t rule_disagrees(std::size_t r, const field_views& record,
                            const rule_table& table = rule_fields);
 
-// The rule (1 to 3) of the rule table that decides the record, or 0 when it passes.
+// The rule (1 to 3) of the rule table that decides the record, or NONE when it passes.
+std::size_t deciding_rule(const field_views& record, const rule_table& table = rule_fields);
 std::size_t deciding_rule(const record_fields& record, const rule_table& table = rule_fields);
 
-// What the record gets when rule decides it (0: none does): passes or blocked-by-N.
+// What the record gets when rule decides it (NONE: none does): passes or blocked-by-N.
 verdict outcome(std::size_t rule);
 
-// Whether expected holds for a record that rule (0 to 3, as deciding_rule) decides.
+// Whether expected holds for a record that rule (as deciding_rule gives it) decides.
 bool verdict_holds(verdict expected, std::size_t rule);
 
-// How a field is shown in words.
-using field_shower = std::function<std::string(std::string_view field)>;
+// Where a rule (1 to 3) first disagrees with a record: at field (1 to 6), the rule's text against
+// the record's.
+struct disagreement {
+  std::size_t rule = NONE;
+  std::size_t field = NONE;
+  std::string_view rule_text;
+  std::string_view record_text;
+};
 
-// Why a record that rule (as deciding_rule) decides does not get expected, in the page's words:
-// the rule that decided instead, or where the rule expected (each rule, for "blocked") first
-// disagrees, with the rule field against the record's. Empty when it holds.
-std::string why_it_fails(verdict expected, const record_fields& record, std::size_t rule,
-                         const field_shower& shown);
+// Why a record does not get what is expected of it: the rule (1 to 3) that decides it instead,
+// or, with decided_by NONE, where the rule expected (each rule, for "blocked") disagrees with it.
+struct failure_reason {
+  std::size_t decided_by = NONE;
+  std::vector<disagreement> disagreements;
+};
+
+// Why the record does not get expected from the rule table; none when it does.
+std::optional<failure_reason> failure_of(verdict expected, const field_views& record,
+                                         const rule_table& table = rule_fields);
+
+// How a field is shown in words: field k (1 to 6) of rule r (1 to 3), or of the record where r
+// is NONE, whose text is text.
+using field_shower = std::function<std::string(std::string_view text, std::size_t r, std::size_t k)>;
+
+// A failure's reason in the words of the checker and the page: "rule R blocks it and decides",
+// "rule R: field K differs, X against Y", or for "blocked" "no rule blocks it: " and that of each
+// rule, "; " between them.
+std::string reason_words(const failure_reason& reason, const field_shower& shown);
+
+// What rule r (1 to 3) of the rule table makes of a record, in the words of the page's table:
+// "rule R blocks it and decides" for the rule that decides it, "rule R blocks it too" for a later
+// one that would, else where it first disagrees, as reason_words says it.
+std::string rule_words(std::size_t r, const field_views& record, const field_shower& shown,
+                       const rule_table& table = rule_fields);

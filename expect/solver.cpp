@@ -677,7 +677,6 @@ proposal solve(const std::vector<expectation>& expectations, const expectation_n
 }
 
 void write_configuration(text_output& out, const proposal& p) {
-  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
   if (p.fields.front().compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
     out.write(BYTE_ORDER_MARK);
   }

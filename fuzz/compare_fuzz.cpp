@@ -45,7 +45,7 @@ void check_difference(const rule_table& first, const rule_table& second, const d
   check(d.first != d.second && !d.record[0].empty());
   for (const std::string& field : d.record) {
     check(field.find('\0') == std::string::npos);
-    check(std::none_of(field.begin(), field.end(), is_white));
+    check(std::none_of(field.begin(), field.end(), model_white));
   }
 }
 

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-inline bool is_white(char c) {
+// White space as the user's README names it, one character at a time.
+inline bool model_white(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
@@ -26,7 +27,7 @@ inline std::vector<std::string> token_texts(std::string_view text) {
   bool in_token = false;
   bool past_nul = false;
   for (const char c : text) {
-    if (is_white(c)) {
+    if (model_white(c)) {
       in_token = false;
       continue;
     }

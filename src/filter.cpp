@@ -33,12 +33,33 @@ bool field_agrees(std::string_view rule_field, std::string_view packet_field) {
   return rule.substr(0, common) == packet.substr(0, common);
 }
 
-std::size_t disagreeing_field(std::size_t r, std::size_t p) {
+std::size_t disagreeing_field(const field_views& rule, const field_views& record) {
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    if (!field_agrees(rule_fields[r * FIELDS_PER_RECORD + k], field_at(packet_fields, p + k)))
-      return k + 1;
+    if (!field_agrees(rule[k], record[k])) return k + 1;
   }
   return 0;
+}
+
+field_views rule_views(std::size_t r, const std::array<std::string, RULE_FIELD_COUNT>& table) {
+  field_views rule;
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) rule[k] = table[r * FIELDS_PER_RECORD + k];
+  return rule;
+}
+
+field_views record_views(std::size_t p) {
+  field_views record;
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) record[k] = field_at(packet_fields, p + k);
+  return record;
+}
+
+field_views views_of(const std::array<std::string, FIELDS_PER_RECORD>& fields) {
+  field_views views;
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) views[k] = fields[k];
+  return views;
+}
+
+std::size_t disagreeing_field(std::size_t r, std::size_t p) {
+  return disagreeing_field(rule_views(r), record_views(p));
 }
 
 std::size_t blocking_rule(std::size_t p) {

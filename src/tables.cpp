@@ -11,20 +11,10 @@ std::array<std::string, PACKET_FIELD_COUNT> packet_fields;
 
 namespace {
 
-// The six white-space characters, whatever the locale says: space, and tab to carriage return
-// (9 to 13). Two comparisons, so that a block of characters can be checked at once.
-bool is_white(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u == ' ' || static_cast<unsigned char>(u - '\t') <= '\r' - '\t';
-}
-
 // Whether c ends what a field keeps of a token: white space ends the token, a NUL its text.
 bool ends_text(char c) {
   return c == '\0' || is_white(c);
 }
-
-// The UTF-8 byte-order mark, which Notepad writes at the start of a file it saves as UTF-8.
-constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 constexpr std::size_t BLOCK = 32;
 

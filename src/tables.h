@@ -14,6 +14,23 @@ inline constexpr std::size_t PACKET_FIELD_COUNT = 200;
 inline constexpr const char* CONFIG_PATH = "c:\\kivconfg.txt";
 inline constexpr const char* INPUT_PATH = "c:\\kivinput.txt";
 
+// The UTF-8 byte-order mark, which Notepad writes at the start of a file it saves as UTF-8: at
+// the very start of an input it is not part of the first token.
+inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// The six white-space characters, whatever the locale says: space, and tab to carriage return
+// (9 to 13). Two comparisons, so that a block of characters can be checked at once.
+inline bool is_white(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u == ' ' || static_cast<unsigned char>(u - '\t') <= '\r' - '\t';
+}
+
+// A file that closes itself.
+struct file_closer {
+  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+
 // Three rules of six fields each; every field starts empty.
 extern std::array<std::string, RULE_FIELD_COUNT> rule_fields;
 // Packet records of six fields, one starting at every sixth position; every field starts empty.
@@ -52,10 +69,6 @@ class token_input {
   void read_token(std::string& field);
 
  private:
-  struct closer {
-    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-  };
-
   std::size_t read_some(char* to, std::size_t size);
   bool fill();
   bool skip_while(bool white);
@@ -63,7 +76,7 @@ class token_input {
   void make_room(std::string& field);
   std::size_t bytes_left();
 
-  std::unique_ptr<std::FILE, closer> file_;
+  file_ptr file_;
   std::FILE* source_ = nullptr;       // null once the input has ended
   std::array<char, 1 << 16> buffer_;  // left uninitialised: the input fills what it uses
   std::size_t next_ = 0;              // buffer_[next_, end_) is read and not yet used

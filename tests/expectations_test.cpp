@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "filter.h"
 #include "tables.h"
 
 namespace {
@@ -24,10 +26,15 @@ class Expectations : public testing::Test {
   }
   void TearDown() override { rule_fields.fill(""); }
 
-  static std::string shown(std::string_view field) {
-    std::string text(1, '<');
-    text.append(field).append(1, '>');
-    return text;
+  // A field as <text>, with where it is: rule R's field K as R.K, the record's as K.
+  static std::string shown(std::string_view field, std::size_t r, std::size_t k) {
+    return (r == NONE ? "" : std::to_string(r) + ".") + std::to_string(k) + "<" +
+           std::string(field) + ">";
+  }
+
+  static std::string why(verdict expected, const record_fields& record) {
+    const std::optional<failure_reason> reason = failure_of(expected, views_of(record));
+    return reason ? reason_words(*reason, shown) : "";
   }
 };
 
@@ -76,18 +83,38 @@ TEST_F(Expectations, AFailureSaysWhichRuleDecidedInsteadOrWhereTheRuleExpectedDi
       {verdict::blocked, by_3, ""},
       {verdict::passes, by_2, "rule 2 blocks it and decides"},
       {verdict::blocked_by_3, by_2, "rule 2 blocks it and decides"},
-      {verdict::blocked_by_1, by_2, "rule 1: field 1 differs, <A1> against <C>"},
-      {verdict::blocked_by_2, by_3, "rule 2: field 1 differs, <C> against <D>"},
-      {verdict::blocked_by_2, passing, "rule 2: field 1 differs, <C> against <A2>"},
-      {verdict::blocked_by_1, passing, "rule 1: field 1 differs, <A1> against <A2>"},
+      {verdict::blocked_by_1, by_2, "rule 1: field 1 differs, 1.1<A1> against 1<C>"},
+      {verdict::blocked_by_2, by_3, "rule 2: field 1 differs, 2.1<C> against 1<D>"},
+      {verdict::blocked_by_2, passing, "rule 2: field 1 differs, 2.1<C> against 1<A2>"},
+      {verdict::blocked_by_1, passing, "rule 1: field 1 differs, 1.1<A1> against 1<A2>"},
       {verdict::blocked, passing,
-       "no rule blocks it: rule 1: field 1 differs, <A1> against <A2>; rule 2: field 1 differs, "
-       "<C> against <A2>; rule 3: field 1 differs, <D> against <A2>"},
+       "no rule blocks it: rule 1: field 1 differs, 1.1<A1> against 1<A2>; rule 2: field 1 "
+       "differs, 2.1<C> against 1<A2>; rule 3: field 1 differs, 3.1<D> against 1<A2>"},
   };
   for (const auto& c : cases) {
-    const std::size_t rule = deciding_rule(c.record);
-    EXPECT_EQ(verdict_holds(c.expected, rule), c.why.empty());
-    EXPECT_EQ(why_it_fails(c.expected, c.record, rule, shown), c.why);
+    EXPECT_EQ(verdict_holds(c.expected, deciding_rule(c.record)), c.why.empty());
+    EXPECT_EQ(why(c.expected, c.record), c.why);
+  }
+}
+
+TEST_F(Expectations, EachRuleSaysWhatItMakesOfARecord) {
+  const struct {
+    record_fields record;
+    std::array<std::string, RULE_COUNT> words;
+  } cases[] = {
+      {{"A1", "B7", "9", "80", "Q", "X"},
+       {"rule 1 blocks it and decides", "rule 2: field 1 differs, 2.1<C> against 1<A1>",
+        "rule 3: field 1 differs, 3.1<D> against 1<A1>"}},
+      {{"", "", "", "", "", ""},
+       {"rule 1 blocks it and decides", "rule 2 blocks it too", "rule 3 blocks it too"}},
+      {{"C", "1", "2", "3", "4", "5"},
+       {"rule 1: field 1 differs, 1.1<A1> against 1<C>", "rule 2 blocks it and decides",
+        "rule 3: field 1 differs, 3.1<D> against 1<C>"}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t r = 1; r <= RULE_COUNT; ++r) {
+      EXPECT_EQ(rule_words(r, views_of(c.record), shown), c.words[r - 1]) << c.record[0];
+    }
   }
 }
 
@@ -96,8 +123,7 @@ TEST_F(Expectations, TheLastFieldDecidesToo) {
   const record_fields record = {"A1", "B", "", "80", "", "XY"};
   EXPECT_EQ(deciding_rule(record), 1U);
   const record_fields other = {"A1", "B", "", "80", "", "Y"};
-  EXPECT_EQ(why_it_fails(verdict::blocked_by_1, other, deciding_rule(other), shown),
-            "rule 1: field 6 differs, <X> against <Y>");
+  EXPECT_EQ(why(verdict::blocked_by_1, other), "rule 1: field 6 differs, 1.6<X> against 6<Y>");
 }
 
 }  // namespace

@@ -8,10 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-struct file_closer {
-  void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_closer>;
+#include "tables.h"
 
 // A temporary file, opened for reading and writing as binary, that is removed when closed.
 inline file_ptr temporary_file() {

@@ -1,18 +1,22 @@
 // The web page's way in to the packet filter: its worker hands over the two inputs as bytes, as
 // the console program reads them from its two files, and takes back the report and, for each
-// packet record, the rule that blocks it. Runs in the worker, one instance of it a report.
+// packet record, what each rule makes of it. Runs in the worker, one instance of it a report.
 
 #define _GNU_SOURCE 1  // fopencookie
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bytes_file.h"
+#include "expect_core.h"
+#include "expectations.h"
 #include "explain.h"
 #include "filter.h"
 #include "report.h"
@@ -34,6 +38,37 @@ EM_JS(void, give_report_text,
         if (!copies.has(field)) copies.set(field, HEAPU8.slice(field, field + field_size));
         Module["report_text"](copies.get(field).subarray(text - field, text - field + size));
       });
+
+// Hands over the verdicts' words, each followed by a line feed.
+EM_JS(void, give_verdict_words, (const char* words, std::size_t size),
+      { Module["verdict_words"](UTF8ToString(words, size).split("\n").slice(0, -1)); });
+
+// Hands over what the rules make of a packet record: the rule that decides it (NONE: none), for
+// each of the rule_count rules the first field that disagrees with the record's (NONE: none),
+// and count lines of words, each followed by a line feed.
+EM_JS(void, give_record,
+      (std::size_t rule, const std::size_t* disagreeing, std::size_t rule_count,
+       const char* words, std::size_t size),
+      {
+        Module["record"](rule, Array.from(new Uint32Array(HEAPU8.buffer, disagreeing, rule_count)),
+                         UTF8ToString(words, size).split("\n").slice(0, -1));
+      });
+
+// Hands over what the rules make of the record: its words are what each rule makes of it
+// (rule_words), then for each verdict why the record does not get it, empty where it does.
+void describe_record(const field_views& record) {
+  std::array<std::size_t, RULE_COUNT> disagreeing{};
+  std::string words;
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    disagreeing[r] = rule_disagrees(r, record);
+    words += rule_words(r + 1, record, placed_field) + "\n";
+  }
+  for (std::size_t v = 0; v < VERDICT_WORDS.size(); ++v) {
+    const std::optional<failure_reason> reason = failure_of(static_cast<verdict>(v), record);
+    words += (reason ? reason_words(*reason, placed_field) : "") + "\n";
+  }
+  give_record(deciding_rule(record), disagreeing.data(), RULE_COUNT, words.data(), words.size());
+}
 
 // The field of the tables whose characters hold the size bytes at text, if one does: the report
 // writes a long field straight from the field's own memory.
@@ -83,10 +118,15 @@ EMSCRIPTEN_KEEPALIVE std::size_t record_count() {
   return listed_record_count();
 }
 
-// 0 when rule r (0 to 2) blocks the record, else the number (1 to 6) of the first of its fields
-// that does not agree with the record's.
-EMSCRIPTEN_KEEPALIVE std::size_t record_disagreeing_field(std::size_t r, std::size_t record) {
-  return disagreeing_field(r, record * FIELDS_PER_RECORD);
+// Hands over, through the verdict_words hook, the verdicts' words, and through the record hook,
+// for each packet record that the listing looks at, what the rules make of it.
+EMSCRIPTEN_KEEPALIVE void describe_records() {
+  std::string words;
+  for (const std::string_view word : VERDICT_WORDS) words.append(word).append("\n");
+  give_verdict_words(words.data(), words.size());
+  for (std::size_t record = 0; record < listed_record_count(); ++record) {
+    describe_record(record_views(record * FIELDS_PER_RECORD));
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE bool rule_is_empty(std::size_t r) {

@@ -6,31 +6,33 @@
 
 #include <emscripten/emscripten.h>
 
-#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "bytes_file.h"
 #include "expect_file.h"
 #include "expectations.h"
+#include "filter.h"
 #include "tables.h"
 
 namespace {
 
-// Hands one expectation to the worker: its verdict (as in VERDICT_WORDS), its line, its six
-// fields (where each starts and its length, in that order), the rule that decides it (0: none),
-// and for each rule the first field that disagrees with the record's (0: none).
+// Hands one expectation to the worker: its verdict's word, its line, its count fields (where
+// each starts and its length, in that order), and why it fails in words (reason_words, each
+// field as placed_field puts it), empty where it holds.
 EM_JS(void, give_expectation,
-      (std::size_t expected, std::size_t line, const std::size_t* fields, std::size_t rule,
-       const std::size_t* disagreeing),
+      (const char* word, std::size_t word_size, std::size_t line, const std::size_t* fields,
+       std::size_t count, const char* why, std::size_t why_size),
       {
-        const words = new Uint32Array(HEAPU8.buffer, fields, 12);
+        const places = new Uint32Array(HEAPU8.buffer, fields, 2 * count);
         const texts = [];
-        for (let k = 0; k < 6; k++) {
-          texts.push(HEAPU8.slice(words[2 * k], words[2 * k] + words[2 * k + 1]));
+        for (let k = 0; k < count; k++) {
+          texts.push(HEAPU8.slice(places[2 * k], places[2 * k] + places[2 * k + 1]));
         }
-        Module["expectation"](expected, line, texts, rule,
-                              Array.from(new Uint32Array(HEAPU8.buffer, disagreeing, 3)));
+        Module["expectation"](UTF8ToString(word, word_size), line, texts,
+                              UTF8ToString(why, why_size));
       });
 
 // Hands over what ended the reading of the file: "line N: why".
@@ -39,14 +41,16 @@ EM_JS(void, give_expect_error, (const char* why, std::size_t size),
 
 }  // namespace
 
+std::string placed_field(std::string_view, std::size_t r, std::size_t k) {
+  return "{" + std::to_string(r) + "." + std::to_string(k) + "}";
+}
+
 bool read_expectations(char* bytes, std::size_t size,
                        const std::function<void(const expectation&)>& each) {
   const file_ptr file = open_bytes(bytes, size);
-  expectation_reader reader(file.get());
-  expectation e;
-  while (reader.next(e)) each(e);
-  if (reader.error().empty()) return true;
-  give_expect_error(reader.error().data(), reader.error().size());
+  const std::string error = read_expectations(file.get(), SIZE_MAX, each);
+  if (error.empty()) return true;
+  give_expect_error(error.data(), error.size());
   return false;
 }
 
@@ -56,19 +60,19 @@ extern "C" {
 // tokens.
 EMSCRIPTEN_KEEPALIVE void load_rules(char* config, std::size_t config_size) {
   const file_ptr file = open_bytes(config, config_size);
-  token_input input(file.get());
-  load_fields(input, rule_fields, RULE_FIELD_COUNT);
+  static_cast<void>(read_configuration(file.get()));
 }
 
-// Hands over each expectation of an expectations file's bytes through Module.expectation, with
-// what the rule table makes of it, or what makes the file not one through Module.expect_error.
+// Hands over each expectation of an expectations file's bytes through the expectation hook, with
+// what the rule table makes of it, or what makes the file not one through expect_error.
 EMSCRIPTEN_KEEPALIVE void check_expectations(char* bytes, std::size_t size) {
   read_expectations(bytes, size, [](const expectation& e) {
-    std::array<std::size_t, RULE_COUNT> disagreeing{};
-    for (std::size_t r = 0; r < RULE_COUNT; ++r) disagreeing[r] = rule_disagrees(r, e.fields);
+    const std::optional<failure_reason> reason = failure_of(e.expected, views_of(e.fields));
+    const std::string why = reason ? reason_words(*reason, placed_field) : "";
+    const std::string_view word = verdict_word(e.expected);
     const auto places = field_places(e.fields);
-    give_expectation(static_cast<std::size_t>(e.expected), e.line, places.data(),
-                     deciding_rule(e.fields), disagreeing.data());
+    give_expectation(word.data(), word.size(), e.line, places.data(), FIELDS_PER_RECORD,
+                     why.data(), why.size());
   });
 }
 

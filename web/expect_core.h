@@ -4,17 +4,22 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "expect_file.h"
 
-// What the worker's ways in to the expectations (expect_core.cpp) and to the solver
-// (solve_core.cpp) share.
+// What the worker's ways in to the report (core.cpp), the expectations (expect_core.cpp) and the
+// solver (solve_core.cpp) share.
 
 // Reads every expectation of an expectations file's bytes, handing each to each in turn. False,
-// once what ended the reading ("line N: why") is handed to the worker through
-// Module.expect_error, for a file that is not one.
+// once what ended the reading ("line N: why") is handed to the worker through its expect_error
+// hook, for a file that is not one.
 bool read_expectations(char* bytes, std::size_t size,
                        const std::function<void(const expectation&)>& each);
+
+// A field in the words that the core hands to the page: "{R.K}" for field K of rule R, "{0.K}"
+// for the record's, which the page shows in their place (bytes_view.js).
+std::string placed_field(std::string_view text, std::size_t r, std::size_t k);
 
 // Where each field's text starts in the core's memory, and its length, in that order, for the
 // worker to copy them out.

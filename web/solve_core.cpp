@@ -20,15 +20,16 @@
 namespace {
 
 // Hands over a proposal: its status (as proposal::status), its changes, the configuration file's
-// bytes, its 18 fields as tokens (where each starts and its length, in that order), which of them
-// change (bit pos for field pos), and why there is none.
+// bytes, its count fields as tokens (where each starts and its length, in that order), which of
+// them change (bit pos for field pos), and why there is none.
 EM_JS(void, give_proposal,
       (int result, std::size_t changes, const char* config, std::size_t config_size,
-       const std::size_t* fields, std::size_t changed, const char* why, std::size_t why_size),
+       const std::size_t* fields, std::size_t count, std::size_t changed, const char* why,
+       std::size_t why_size),
       {
-        const words = new Uint32Array(HEAPU8.buffer, fields, 36);
+        const words = new Uint32Array(HEAPU8.buffer, fields, 2 * count);
         const tokens = [];
-        for (let pos = 0; pos < 18; pos++) {
+        for (let pos = 0; pos < count; pos++) {
           tokens.push(HEAPU8.slice(words[2 * pos], words[2 * pos] + words[2 * pos + 1]));
         }
         Module["proposal"](result, changes, HEAPU8.slice(config, config + config_size), tokens,
@@ -79,7 +80,7 @@ EMSCRIPTEN_KEEPALIVE void solve_expectations(char* bytes, std::size_t size) {
   }
   const auto places = field_places(p.fields);
   give_proposal(static_cast<int>(p.result), p.changes, config.data(), config.size(), places.data(),
-                changed_fields(p), p.why.data(), p.why.size());
+                RULE_FIELD_COUNT, changed_fields(p), p.why.data(), p.why.size());
 }
 
 }  // extern "C"
