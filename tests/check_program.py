@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""packet-filter-check as a program: what its messages show of long fields and tokens, its help,
-and (on a POSIX system) its output when the reader goes away or the disk is full.
+"""packet-filter-check as a program: why expectations fail (the words of failure_cases.py, which
+the page says too), what its messages show of long fields and tokens, its help, and (on a POSIX
+system) its output when the reader goes away or the disk is full.
 
     check_program.py WORK_DIR EOL README POSIX COMMAND...
 
@@ -12,6 +13,9 @@ import os
 import pathlib
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the module below
+import failure_cases  # noqa: E402
 
 WORK = pathlib.Path(sys.argv[1])
 EOL = sys.argv[2].encode()
@@ -76,6 +80,17 @@ def check_cuts():
     return problems
 
 
+def check_failure_words():
+    (WORK / "config").write_bytes(failure_cases.CONFIG)
+    (WORK / "expectations").write_bytes(failure_cases.expectations_file())
+    want = lines(*(b"line %d: expected %s, got %s: %s" % (n, line.split(b" ")[0], got,
+                                                          words.encode())
+                   for n, (line, got, words) in enumerate(failure_cases.CASES, 1)),
+                 b"0 of %d expectations hold" % len(failure_cases.CASES))
+    got = run("config", "expectations")
+    return [] if got == (1, want, b"") else [f"got {got!r}, expected {(1, want, b'')!r}"]
+
+
 def sections(text, headings):
     """Each section of the README that headings name: its heading, its underline and its lines, up
     to the next heading, less the blank lines at its end."""
@@ -131,7 +146,7 @@ def check_output_faults():
 
 def main():
     failed = 0
-    checks = [check_cuts, check_help] + ([check_output_faults] if POSIX else [])
+    checks = [check_failure_words, check_cuts, check_help] + ([check_output_faults] if POSIX else [])
     for check in checks:
         problems = check()
         for problem in problems:

@@ -29,7 +29,8 @@ import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the module below
 import browsers  # noqa: E402
-from case_link import case_link, case_of_link  # noqa: E402
+import failure_cases  # noqa: E402
+from case_link import PARTS, case_link, case_of_link, packed, tagged  # noqa: E402
 from filter_model import (RECORD_VALUES, RULE_VALUES, VARIED, VERDICTS, deciding,  # noqa: E402
                           fewest_changes, holds, tokens, verdicts)
 
@@ -154,10 +155,10 @@ class Page(unittest.TestCase):
 
     def kept(self):
         """The case that the page keeps in the browser's storage, under its own key."""
-        return self.js("return localStorage.getItem(CASE_KEPT)")
+        return self.js("return localStorage.getItem('packet-filter-case')")
 
     def keep(self, text):
-        self.js("localStorage.setItem(CASE_KEPT, args[0])", text)
+        self.js("localStorage.setItem('packet-filter-case', args[0])", text)
 
     def choose(self, picker, path):
         """Opens the file path with the file input picker and waits for its report."""
@@ -417,8 +418,11 @@ class Page(unittest.TestCase):
         bad = {
             "not base64url": "v1.!!!!",
             "not DEFLATE": "v1.AAAA",
-            "a later version": "v3." + good[3:],
+            "a later version": "v4." + good[3:],
             "cut short": good[:len(good) // 2],
+            "a part given twice": packed("v3", tagged([(1, b"a"), (2, b"b"), (1, b"c")])),
+            "a part longer than the rest": packed("v3", tagged([(1, b"a")])[:-1]),
+            "a part's length cut short": packed("v3", tagged([(1, b"a")]) + b"\x02\x00"),
             "too large once unpacked": case_link(b"", bytes(INPUT_LIMIT + (1 << 20))),
         }
         kept = good
@@ -456,7 +460,7 @@ class Page(unittest.TestCase):
         self.wait_for_report(runs)
         self.assertEqual(self.js("return [document.getElementById('config').value,"
                                  " document.getElementById('packets').value,"
-                                 " localStorage.getItem(CASE_KEPT), location.hash]"),
+                                 " localStorage.getItem('packet-filter-case'), location.hash]"),
                          ["", "", None, ""])
         self.reopen(self.http_url + "?keep")
         self.wait_for_report(0)
@@ -581,6 +585,46 @@ class Page(unittest.TestCase):
         runs = self.runs()
         self.type_into("config", text)
         self.wait_for_report(runs)
+
+    def test_why_an_expectation_fails_is_said_as_the_checker_says_it(self):
+        # The table of failure_cases.py, which check_program.py runs through the checker: in the
+        # records' rows, and as expectations of records that are not in the packet input.
+        words = [f"fails: {words}" for _, _, words in failure_cases.CASES]
+        self.open_page()
+        self.put_config(failure_cases.CONFIG.decode())
+        self.put_packets(failure_cases.packet_input().decode())
+        path = pathlib.Path(self.scratch.name, "failing.txt")
+        path.write_bytes(failure_cases.expectations_file())
+        self.assertEqual(self.open_expectations(path), f"{len(words)} expectations taken from "
+                         "the file failing.txt.")
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll("
+                                 "'#records tbody .result'), (result) => result.textContent)"),
+                         words)
+        self.put_packets("")
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll("
+                                 "'#expect-missing .fails'), (result) => result.textContent)"),
+                         words)
+
+    def test_the_page_leaves_only_its_own_names_in_the_global_scope(self):
+        # The names of what the page loaded, against those of a page that loads nothing, less the
+        # test's hooks and what the browser's driver adds: the solver's factory once loaded, and
+        # none of the names that the page's scripts once left there.
+        self.open_page()
+        self.put_packets("a b c d e f")
+        self.expect(1, "passes")
+        self.proposal()
+        names = self.js("""
+            const blank = document.createElement('iframe');
+            document.body.append(blank);
+            const own = new Set(Object.getOwnPropertyNames(blank.contentWindow));
+            blank.remove();
+            const lexical = ['by_id', 'run', 'say', 'differs', 'mebibytes', 'start_task',
+                             'expect_state', 'report_view', 'CASE_KEPT', 'INPUT_LIMIT'].filter(
+                (name) => { try { eval(name); return true; } catch (error) { return false; } });
+            return [...Object.getOwnPropertyNames(window).filter((name) => !own.has(name)),
+                    ...lexical].sort()""")
+        self.assertEqual([name for name in names if name not in ("test_hooks", "ret_nodes")],
+                         ["packet_filter_solver_source"])
 
     def test_expectations_are_checked_on_every_edit_of_the_rules(self):
         self.open_page()
@@ -732,6 +776,19 @@ class Page(unittest.TestCase):
         self.wait_for_report(0)
         self.assertEqual(self.expects(), [("", "")] * 4)
         self.assertEqual(self.saved_inputs(), inputs)
+
+        # A link of version 2 opens as it did; a part of a tag that the page does not know, as a
+        # later page may add, is skipped.
+        unknown = tagged([(9, b"later"), (PARTS["config"], inputs[0]),
+                          (PARTS["packets"], inputs[1]), (200, b""), (PARTS["expect"], expect)])
+        for fragment in (case_link(*inputs, expect, version="v2"), packed("v3", unknown)):
+            with self.subTest(link=fragment[:2]):
+                self.reopen(f"{self.http_url}#{fragment}")
+                self.wait_for_report(0)
+                self.assertEqual(self.expects(), [("blocked-by-1", "holds"), ("blocked", "fails"),
+                                                  ("blocked-by-2", "holds"),
+                                                  ("blocked-by-3", "holds")])
+                self.assertEqual(self.saved_inputs(), inputs)
 
         self.reopen(f"{self.http_url}?keep#{case_link(*inputs, expect)}")
         self.wait_for_report(0)

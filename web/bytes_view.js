@@ -1,9 +1,7 @@
 // The byte rendering of the page: bytes shown as text where they are UTF-8, and as \xHH where
-// they are not or would not show. Defines mebibytes, append_bytes, field_view and fields_view;
-// uses nothing of the other scripts.
-'use strict';
+// they are not or would not show, and the core's words with the fields they name in place.
 
-function mebibytes(bytes) {
+export function mebibytes(bytes) {
   return `${(bytes / 1024 / 1024).toFixed(1)} MiB`;
 }
 
@@ -32,7 +30,7 @@ function utf8_length(bytes, i) {
 // \\xHH in a mark of its own. Runs of text are decoded at once, so that a long text is quick.
 // Stops before the text would pass limit characters, a byte shown as \\xHH counting four, and
 // gives how many of the bytes it has shown.
-function append_bytes(view, bytes, shown, limit = Infinity) {
+export function append_bytes(view, bytes, shown, limit = Infinity) {
   const text = new TextDecoder('utf-8');
   const end = Math.min(bytes.length, limit);
   let plain = 0;  // where the text not yet appended starts
@@ -59,7 +57,7 @@ function append_bytes(view, bytes, shown, limit = Infinity) {
 
 // Shows a field's bytes as text: printable ASCII and UTF-8 as they are, every other byte as
 // \xHH; a field cut short ends in its length.
-function field_view(field) {
+export function field_view(field) {
   const view = document.createElement('code');
   if (field.size === 0) {
     view.className = 'empty';
@@ -90,9 +88,23 @@ function escape_bytes(view, bytes) {
   view.append(mark);
 }
 
-function fields_view(fields) {
+export function fields_view(fields) {
   const list = document.createElement('span');
   list.className = 'fields';
   for (const field of fields) list.append(field_view(field), ' ');
   return list;
+}
+
+// The core's words (expect_core.h's placed_field) with each field they name shown in its place:
+// "{R.K}" is field K of rules[R - 1], "{0.K}" field K of the record's fields.
+export function words_view(words, rules, fields) {
+  const view = document.createDocumentFragment();
+  const parts = words.split(/\{(\d)\.(\d)\}/);
+  for (let i = 0; i < parts.length; i += 3) {
+    if (parts[i]) view.append(parts[i]);
+    if (i + 2 >= parts.length) break;
+    const [r, k] = [Number(parts[i + 1]), Number(parts[i + 2])];
+    view.append(field_view(r === 0 ? fields[k - 1] : rules[r - 1][k - 1]));
+  }
+  return view;
 }

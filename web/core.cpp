@@ -43,14 +43,16 @@ EM_JS(void, give_report_text,
 EM_JS(void, give_verdict_words, (const char* words, std::size_t size),
       { Module["verdict_words"](UTF8ToString(words, size).split("\n").slice(0, -1)); });
 
-// Hands over what the rules make of a packet record: the rule that decides it (NONE: none), for
-// each of the rule_count rules the first field that disagrees with the record's (NONE: none),
-// and count lines of words, each followed by a line feed.
+// Hands over what the rules make of a packet record: the rule that decides it (NONE: none), the
+// verdict it gets (in VERDICT_WORDS' order), for each of the rule_count rules the first field
+// that disagrees with the record's (NONE: none), and lines of words, each followed by a line
+// feed.
 EM_JS(void, give_record,
-      (std::size_t rule, const std::size_t* disagreeing, std::size_t rule_count,
-       const char* words, std::size_t size),
+      (std::size_t rule, std::size_t outcome, const std::size_t* disagreeing,
+       std::size_t rule_count, const char* words, std::size_t size),
       {
-        Module["record"](rule, Array.from(new Uint32Array(HEAPU8.buffer, disagreeing, rule_count)),
+        Module["record"](rule, outcome,
+                         Array.from(new Uint32Array(HEAPU8.buffer, disagreeing, rule_count)),
                          UTF8ToString(words, size).split("\n").slice(0, -1));
       });
 
@@ -67,7 +69,9 @@ void describe_record(const field_views& record) {
     const std::optional<failure_reason> reason = failure_of(static_cast<verdict>(v), record);
     words += (reason ? reason_words(*reason, placed_field) : "") + "\n";
   }
-  give_record(deciding_rule(record), disagreeing.data(), RULE_COUNT, words.data(), words.size());
+  const std::size_t rule = deciding_rule(record);
+  give_record(rule, static_cast<std::size_t>(outcome(rule)), disagreeing.data(), RULE_COUNT,
+              words.data(), words.size());
 }
 
 // The field of the tables whose characters hold the size bytes at text, if one does: the report

@@ -1,8 +1,8 @@
-# Writes OUTPUT, a script that sets the JavaScript variable NAME to the text of FILES (a list,
-# joined by line feeds) as a string, after the comment line ABOUT; with APPEND set, adds the
-# variable to OUTPUT instead.
-#   cmake -DNAME=VARIABLE -DFILES=FILE[;FILE...] -DOUTPUT=FILE (-DABOUT=TEXT | -DAPPEND=ON)
-#         -P embed.cmake
+# Writes OUTPUT, a script that holds the text of FILES (a list, joined by line feeds) as a
+# string, after the comment line ABOUT: as its export NAME where FORM is "module", else as the
+# global variable NAME; with APPEND set, adds the string to OUTPUT instead.
+#   cmake -DNAME=NAME -DFILES=FILE[;FILE...] -DFORM=module|script -DOUTPUT=FILE
+#         (-DABOUT=TEXT | -DAPPEND=ON) -P embed.cmake
 set(text "")
 set(first ON)
 foreach(file IN LISTS FILES)
@@ -21,4 +21,8 @@ string(REPLACE "\n" "\\n" text "${text}")
 if(NOT APPEND)
   file(WRITE ${OUTPUT} "// ${ABOUT}\n")
 endif()
-file(APPEND ${OUTPUT} "var ${NAME} = \"${text}\";\n")
+if(FORM STREQUAL module)
+  file(APPEND ${OUTPUT} "export const ${NAME} = \"${text}\";\n")
+else()
+  file(APPEND ${OUTPUT} "var ${NAME} = \"${text}\";\n")
+endif()

@@ -1,16 +1,20 @@
-// The actions on the expectations and on the proposal: opening and saving the expectations file,
-// expecting what each record gets now, showing only the failures, and asking the worker's solver
-// for the fewest changes to the rules, which the user can then use and undo. The state that
-// changes here has one owner, solve_state. Uses the inputs and their functions (page.js),
-// expect_state (expectations.js), expect_view (expect_view.js), proposal_view (proposal_view.js)
-// and start_task and failure_words (report_worker.js).
-'use strict';
+// The actions on the expectations and on the proposal: opening the expectations file, and asking
+// the worker's solver for the fewest changes to the rules, which the user can then use and undo.
+// The state that changes here has one owner, solve_state.
+import { mebibytes } from './bytes_view.js';
+import { expect_state } from './expectations.js';
+import { expect_view } from './expect_view.js';
+import { INPUT_LIMIT, input_as_it_is, inputs, restore, source_of, use_bytes } from './inputs.js';
+import { failure_words, run_job, stop_job } from './jobs.js';
+import { run, user_acts } from './page.js';
+import { proposal_view } from './proposal_view.js';
 
-// The solver's job while it works, and the configurations that the proposals used replaced, the
-// latest last, for #undo, until the user changes the configuration.
-const solve_state = { job: null, replaced: [] };
+// The configurations that the proposals used replaced, the latest last, for #undo, until the
+// user changes the configuration.
+const solve_state = { replaced: [] };
+const undo_button = document.getElementById('undo');
 
-async function open_expectations(picker) {
+export async function open_expectations(picker) {
   const chosen = picker.files[0];
   picker.value = '';
   if (!chosen) return;
@@ -34,13 +38,14 @@ async function open_expectations(picker) {
   run();
 }
 
-function stop_solving() {
-  if (solve_state.job) solve_state.job.stop();
-  solve_state.job = null;
+// Stops the proposal being made, and takes away the one shown: it is for the inputs and the
+// expectations that it was made for.
+export function stop_solving() {
+  stop_job('solve');
   proposal_view.clear();
 }
 
-async function solve() {
+export async function solve() {
   stop_solving();
   const keys = Array.from(expect_state.verdicts.keys());
   if (keys.length === 0) {
@@ -48,74 +53,45 @@ async function solve() {
                        'its row first.');
     return;
   }
-  const config = input_of(inputs.config);
-  if (config.size > INPUT_LIMIT) {
+  const config = source_of(inputs.config);
+  if (config.blob.size > INPUT_LIMIT) {
     proposal_view.fail('The configuration is too large for this page.');
     return;
   }
   proposal_view.working();
-  const job = start_task('solve', [
-    { name: inputs.config.file ? inputs.config.file.name : inputs.config.name, blob: config },
-    { name: '', blob: new Blob() }, { name: 'expectations', blob: expect_state.file() }]);
-  solve_state.job = job;
   let answer = null;
   try {
-    answer = await job.answer;
+    answer = await run_job('solve', [config, { name: '', blob: new Blob() },
+                                     { name: 'expectations', blob: expect_state.file() }]);
   } catch (failure) {
-    if (solve_state.job !== job) return;
-    solve_state.job = null;
     proposal_view.fail(failure_words(failure, INPUT_LIMIT, 'proposal'));
     return;
   }
-  if (solve_state.job !== job) return;
-  solve_state.job = null;
-  proposal_view.show(answer.proposal, answer.rules, (n) => expect_view.name_of(keys[n]));
+  if (answer !== null) {
+    proposal_view.show(answer.proposal, answer.rules, (n) => expect_view.name_of(keys[n]));
+  }
 }
 
-// The configuration input as it is, to bring back.
-function config_as_it_is() {
-  const input = inputs.config;
-  return { text: input.box.value, file: input.file, note: input.note.textContent };
-}
-
-function use_proposal() {
+export function use_proposal() {
   if (!proposal_view.bytes) return;
   user_acts();
-  solve_state.replaced.push(config_as_it_is());
+  solve_state.replaced.push(input_as_it_is(inputs.config));
   use_bytes(inputs.config, proposal_view.bytes, 'proposal');
-  by_id('undo').disabled = false;
+  undo_button.disabled = false;
   run();
 }
 
-function undo() {
+export function undo() {
   const before = solve_state.replaced.pop();
   if (!before) return;
   user_acts();
-  const input = inputs.config;
-  input.box.value = before.text;
-  input.picker.value = '';
-  input.file = before.file;
-  input.note.textContent = before.note;
-  by_id('undo').disabled = solve_state.replaced.length === 0;
+  restore(inputs.config, before);
+  undo_button.disabled = solve_state.replaced.length === 0;
   run();
 }
 
-if (!window.packet_filter_missing) {
-  by_id('expect-file').addEventListener('change', (event) => open_expectations(event.target));
-  by_id('save-expect').addEventListener('click',
-                                        () => save_as(expect_state.file(), 'expectations.txt'));
-  by_id('copy-verdicts').addEventListener('click', () => expect_view.copy_verdicts());
-  by_id('only-failures').addEventListener('change', () => expect_view.refresh());
-  by_id('solve').addEventListener('click', solve);
-  by_id('apply-proposal').addEventListener('click', use_proposal);
-  by_id('undo').addEventListener('click', undo);
-  // A proposal is for the inputs and the expectations it was made for.
-  document.addEventListener('packet-filter-change', stop_solving);
-  // The user's own change of the configuration is what Undo would otherwise throw away.
-  for (const [id, event] of [['config', 'input'], ['config-file', 'change']]) {
-    by_id(id).addEventListener(event, () => {
-      solve_state.replaced = [];
-      by_id('undo').disabled = true;
-    });
-  }
+// The user's own change of the configuration, which Undo would otherwise throw away.
+export function forget_replaced() {
+  solve_state.replaced = [];
+  undo_button.disabled = true;
 }

@@ -1,18 +1,6 @@
 // The page's expectations: for each packet record, by its key (worker.js: its six fields' texts),
 // the verdict it is expected to get, and their expectations file (one "verdict field..." line
-// each, as the user's README describes it). Defines VERDICT_WORDS, verdict_holds and
-// expect_state, the expectations' one owner; uses nothing of the other scripts.
-'use strict';
-
-// The verdicts in the words of the expectations file and of the page, in the core's order.
-const VERDICT_WORDS = ['passes', 'blocked', 'blocked-by-1', 'blocked-by-2', 'blocked-by-3'];
-
-// Whether a record that blocked_by (1 to 3, or null: it passes) decides gets the verdict word.
-function verdict_holds(word, blocked_by) {
-  if (word === 'passes') return blocked_by === null;
-  if (word === 'blocked') return blocked_by !== null;
-  return word === `blocked-by-${blocked_by}`;
-}
+// each, as the user's README describes it). expect_state is the expectations' one owner.
 
 // A key's fields as the expectations file writes them: up to the last that holds text (at least
 // one), an empty one as a NUL byte, each after a space.
@@ -35,13 +23,13 @@ function conflict(expectations) {
       first.set(e.key, e);
     } else if (before.verdict !== e.verdict) {
       return `line ${e.line} expects the record of line ${before.line} to get ` +
-          `${VERDICT_WORDS[e.verdict]}, and line ${before.line} ${VERDICT_WORDS[before.verdict]}`;
+          `${e.verdict}, and line ${before.line} ${before.verdict}`;
     }
   }
   return null;
 }
 
-const expect_state = {
+export const expect_state = {
   // The verdict word of each key, in the order they were first set.
   verdicts: new Map(),
   // An expectations file (a Blob) that the next report reads in place of the verdicts, and what
@@ -57,6 +45,12 @@ const expect_state = {
   // The expectations file that the worker reads: the pending one, or the verdicts'.
   blob() {
     return this.pending ? this.pending.blob : this.file();
+  },
+
+  // What the worker reads in place of a pending file that is refused: the verdicts' file, or
+  // nothing when none is pending.
+  fallback() {
+    return this.pending ? this.file() : new Blob();
   },
 
   // The verdicts as an expectations file, byte for byte.
@@ -75,22 +69,24 @@ const expect_state = {
     this.pending = null;
   },
 
-  // Takes the verdicts of the pending file from the report of it (worker.js), unless it is not
-  // an expectations file or two of its lines expect one record to get different verdicts: the
-  // verdicts are then left as they were. Gives null when no file was pending, else
-  // { refused, words }: whether it was refused, and what became of it in words.
+  // Takes the verdicts of the pending file from the answer of the report that read it
+  // (worker.js), unless it is not an expectations file or two of its lines expect one record to
+  // get different verdicts: the verdicts are then left as they were. Gives { words, checked }:
+  // what became of the file in words (null when none was pending), and the expectations checked
+  // that stand now, the file's or the page's own.
   take_pending(answer) {
-    if (!this.pending) return null;
+    if (!this.pending) return { words: null, checked: answer.expectations };
     const { what } = this.pending;
     this.pending = null;
     const why = answer.expect_error || conflict(answer.expectations);
     if (why) {
-      return { refused: true, words: `The expectations were not taken from ${what}: ${why}. ` +
-                                     'The page\'s expectations are as they were.' };
+      return { words: `The expectations were not taken from ${what}: ${why}. The page's ` +
+                      'expectations are as they were.',
+               checked: answer.fallback };
     }
-    this.verdicts = new Map(answer.expectations.map((e) => [e.key, VERDICT_WORDS[e.verdict]]));
+    this.verdicts = new Map(answer.expectations.map((e) => [e.key, e.verdict]));
     const count = this.verdicts.size;
-    return { refused: false,
-             words: `${count} expectation${count === 1 ? '' : 's'} taken from ${what}.` };
+    return { words: `${count} expectation${count === 1 ? '' : 's'} taken from ${what}.`,
+             checked: answer.expectations };
   },
 };

@@ -1,19 +1,18 @@
-// The page: takes the two inputs from the text areas or from files, has a worker make their
-// report with the packet filter's core and check the expectations, and shows them; the page's
-// address links to the inputs and the expectations, which the browser keeps too. This script
-// keeps the inputs and handles their events; the state that changes has two owners here,
-// run_state (the report being made) and link_state (the link and what is kept), and the
-// expectations theirs (expect_state). Uses start_task and failure_words (report_worker.js),
-// report_view (report_view.js), records_view (records_view.js), expect_state (expectations.js),
-// expect_view (expect_view.js), mebibytes (bytes_view.js), the case's encoding and keeping
-// (case.js), and the example (example.js). Dispatches "packet-filter-change" on the document
-// whenever the inputs or the expectations change. Starts only where browser_floor.js found every
-// feature that the page needs.
-'use strict';
+// The page's flows: has a worker make the report of the two inputs with the packet filter's core
+// and check the expectations, and shows them; the page's address links to the inputs and the
+// expectations, which the browser keeps too. The state that changes has two owners here,
+// run_state (the report being made) and link_state (the link and what is kept); the inputs and
+// the expectations have theirs (inputs.js, expectations.js). Dispatches "packet-filter-change"
+// on the document whenever the inputs or the expectations change.
+import { mebibytes } from './bytes_view.js';
+import { CASE_LINK_LIMIT, decode_case, encode_case, keep_case, kept_case } from './case.js';
+import { expect_state } from './expectations.js';
+import { expect_view } from './expect_view.js';
+import { INPUT_LIMIT, input_of, inputs, source_of, use_bytes } from './inputs.js';
+import { failure_words, run_job, stop_job } from './jobs.js';
+import { records_view } from './records_view.js';
+import { report_view } from './report_view.js';
 
-// The most input the page takes, both inputs together: the core holds a copy of each input as
-// well as its fields, and its memory stops at 1 GiB (web/CMakeLists.txt).
-const INPUT_LIMIT = 256 * 1024 * 1024;
 // A larger file's text is not put in the text area.
 const TEXT_SHOWN = 1024 * 1024;
 // How long typing must pause before the report is made again, in milliseconds.
@@ -22,31 +21,16 @@ const TYPING_PAUSE = 150;
 // are not kept.
 const KEPT_LIMIT = 2 * 1024 * 1024;
 
-const by_id = (id) => document.getElementById(id);
-const inputs = {
-  config: { box: by_id('config'), picker: by_id('config-file'), note: by_id('config-source'),
-            save: by_id('save-config'), name: 'kivconfg.txt', what: 'configuration',
-            file: null },
-  packets: { box: by_id('packets'), picker: by_id('packets-file'), note: by_id('packets-source'),
-             save: by_id('save-packets'), name: 'kivinput.txt', what: 'packet input',
-             file: null },
-};
-const status_line = by_id('status');
+const status_line = document.getElementById('status');
 
-// The report being made: its job (start_report's), the timer of a run after typing, and how many
-// reports have been shown.
-const run_state = { job: null, typing: null, runs: 0 };
+// The report being made: the timer of a run after typing, and how many reports have been shown.
+const run_state = { typing: null, runs: 0 };
 // The link: the current inputs as a case's text, once made (null if too long); how many times it
 // has been asked for, so that only the newest counts; whether it is kept (not after a damaged
 // link, until the user acts); and whether the user has typed or chosen anything yet.
 const link_state = { text: null, made: 0, keeping: true, touched: false };
 
-// What the worker reads, as a Blob: the file chosen, or the text's UTF-8.
-function input_of(input) {
-  return input.file || new Blob([input.box.value]);
-}
-
-function say(text, state) {
+export function say(text, state) {
   status_line.textContent = text;
   document.body.dataset.state = state;
 }
@@ -59,8 +43,7 @@ function too_large(total) {
 
 function stop_report() {
   clearTimeout(run_state.typing);
-  if (run_state.job) run_state.job.stop();
-  run_state.job = null;
+  stop_job('report');
   report_view.clear();
   records_view.clear();
   expect_view.clear();
@@ -68,55 +51,52 @@ function stop_report() {
 
 // Makes the report of the inputs as they are now; one still being made of earlier inputs is
 // stopped, so that only the newest report is ever shown.
-async function run() {
+export async function run() {
   stop_report();
   document.dispatchEvent(new Event('packet-filter-change'));
-  const sources = [inputs.config, inputs.packets].map(
-      (input) => ({ name: input.file ? input.file.name : input.name, blob: input_of(input) }));
-  sources.push({ name: 'expectations', blob: expect_state.blob() });
+  const sources = [source_of(inputs.config), source_of(inputs.packets),
+                   { name: 'expectations', blob: expect_state.blob() },
+                   { name: 'expectations', blob: expect_state.fallback() }];
   const total = sources[0].blob.size + sources[1].blob.size;
   if (total > INPUT_LIMIT) {
     update_case();
     too_large(total);
     return;
   }
-  const job = start_task('report', sources);
-  run_state.job = job;
   say('Making the report\u2026', 'working');
   let answer = null;
   try {
-    answer = await job.answer;
+    answer = await run_job('report', sources);
   } catch (failure) {
-    if (run_state.job !== job) return;
-    run_state.job = null;
     update_case();
     say(failure_words(failure, INPUT_LIMIT), 'error');
     return;
   }
-  if (run_state.job !== job) return;
-  run_state.job = null;
+  if (answer === null) return;
   const taken = expect_state.take_pending(answer);
-  if (taken) expect_view.say(taken.words);
-  if (taken && taken.refused) {
-    run();
-    return;
-  }
+  if (taken.words) expect_view.say(taken.words);
   // The link is made once the report is, so that packing the inputs does not hold it up.
   update_case();
   report_view.show(answer.report);
   const blocked = records_view.show(answer);
-  expect_view.show(answer);
+  expect_view.show(answer, taken.checked);
   run_state.runs += 1;
   document.body.dataset.core = answer.core;
   document.body.dataset.runs = String(run_state.runs);
   say(`Report ready: ${blocked} of ${answer.records.length} packet records blocked.`, 'ready');
 }
 
+// Makes the report again once typing has paused.
+export function run_after_typing() {
+  clearTimeout(run_state.typing);
+  run_state.typing = setTimeout(run, TYPING_PAUSE);
+}
+
 // Makes the case of the inputs and the expectations, and puts it in the page's address, so that
 // the address is a link to them, and in the browser's storage. A case too long for a link leaves
 // the address without one; an empty one needs none, and inputs over the page's limit get none,
 // since no page would open it. The body's data-case is "making" until both hold the newest case.
-async function update_case() {
+export async function update_case() {
   const mine = ++link_state.made;
   document.body.dataset.case = 'making';
   const [config, packets] = [input_of(inputs.config), input_of(inputs.packets)];
@@ -125,7 +105,7 @@ async function update_case() {
   let text = null;
   if (config.size + packets.size <= INPUT_LIMIT) {
     try {
-      text = await encode_case(config, packets, expect, KEPT_LIMIT);
+      text = await encode_case({ config, packets, expect }, KEPT_LIMIT);
     } catch (error) {
       text = null;
     }
@@ -139,31 +119,10 @@ async function update_case() {
   document.body.dataset.case = 'made';
 }
 
-// Puts bytes from a link or the browser's storage into an input: as its text where the text
-// area holds them exactly, else as a file's would be, byte for byte.
-function use_bytes(input, bytes, from) {
-  let text = null;
-  try {
-    text = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
-  } catch (error) {
-    text = null;
-  }
-  if (text !== null && !/[\r\0\uFEFF]/.test(text)) {
-    set_text(input, text);
-    return;
-  }
-  input.picker.value = '';
-  input.file = new File([bytes], input.name);
-  input.box.value = '';
-  input.note.textContent = `The ${input.what} is the ${from}'s, ${bytes.length} bytes, kept ` +
-      'byte for byte; they are not plain text, so they are not shown above. Typing in the box ' +
-      'above uses the text instead.';
-}
-
 // Opens the case of the page's link, or else the one kept in the browser, unless the user has
 // typed or chosen something meanwhile; the body's data-opened then says what became of it: used,
 // refused (it could not be read) or ignored (the user came first).
-async function open_case() {
+export async function open_case() {
   const link = location.hash.slice(1);
   const text = link || kept_case();
   if (!text) {
@@ -195,19 +154,7 @@ async function open_case() {
   }
 }
 
-// Puts text in an input's box, in place of any file chosen.
-function set_text(input, text) {
-  input.box.value = text;
-  input.picker.value = '';
-  use_text(input);
-}
-
-function use_text(input) {
-  input.file = null;
-  input.note.textContent = `The text above is the ${input.what}.`;
-}
-
-async function use_file(input) {
+export async function use_file(input) {
   const chosen = input.picker.files[0];
   if (!chosen) return;
   if (chosen.size > INPUT_LIMIT) {
@@ -246,23 +193,12 @@ async function use_file(input) {
 }
 
 // The user's own work: from now on it is kept, and nothing kept or linked replaces it.
-function user_acts() {
+export function user_acts() {
   link_state.touched = true;
   link_state.keeping = true;
 }
 
-// Saves the bytes of blob as a file of the name given, as a download.
-function save_as(blob, name) {
-  const link = document.createElement('a');
-  link.href = URL.createObjectURL(blob);
-  link.download = name;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-}
-
-async function copy_report() {
+export async function copy_report() {
   if (!report_view.blob) return;
   const text = await report_view.blob.text();
   try {
@@ -279,7 +215,7 @@ async function copy_report() {
   say('The report is copied.', 'ready');
 }
 
-async function share_link() {
+export async function share_link() {
   if (link_state.text === null || link_state.text.length > CASE_LINK_LIMIT) {
     say('These inputs are too large for a link: it would not hold all of their bytes. Save ' +
         'them as files instead.', 'error');
@@ -294,54 +230,9 @@ async function share_link() {
   }
 }
 
-function listen() {
-  for (const input of Object.values(inputs)) {
-    input.box.addEventListener('input', () => {
-      user_acts();
-      use_text(input);
-      clearTimeout(run_state.typing);
-      run_state.typing = setTimeout(run, TYPING_PAUSE);
-    });
-    input.picker.addEventListener('change', () => {
-      user_acts();
-      use_file(input);
-    });
-    // Each input as the console program would read it: the file's bytes, or the text's UTF-8.
-    input.save.addEventListener('click', () => save_as(input_of(input), input.name));
-  }
-  by_id('copy').addEventListener('click', copy_report);
-  by_id('save').addEventListener('click', () => {
-    if (report_view.blob) save_as(report_view.blob, 'report.txt');
-  });
-  // The example of the packaged examples/ folder, which example.js holds.
-  by_id('example').addEventListener('click', () => {
-    user_acts();
-    set_text(inputs.config, packet_filter_example_config);
-    set_text(inputs.packets, packet_filter_example_packets);
-    run();
-  });
-  // Empties both inputs and the expectations, and so what is kept (update_case keeps nothing for
-  // an empty case).
-  by_id('clear').addEventListener('click', () => {
-    user_acts();
-    for (const input of Object.values(inputs)) set_text(input, '');
-    expect_state.clear();
-    run();
-  });
-  by_id('share').addEventListener('click', share_link);
-  expect_view.changed = () => {
-    user_acts();
-    update_case();
-    document.dispatchEvent(new Event('packet-filter-change'));
-  };
-  // A link opened in a page that is open already: only its fragment changes.
-  window.addEventListener('hashchange', () => {
-    link_state.touched = false;
-    open_case();
-  });
-}
 
-if (!window.packet_filter_missing) {
-  listen();
+// Opens a link opened in a page that is open already, where only its fragment changes.
+export function open_new_link() {
+  link_state.touched = false;
   open_case();
 }

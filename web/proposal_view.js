@@ -1,14 +1,13 @@
 // The proposal view: the configuration with the fewest changed rule fields that meets every
 // expectation, as the worker's solver found it (worker.js), shown as its changes against the
-// rules as they are; or why there is none. Defines proposal_view and PROPOSAL_RESULTS; uses
-// field_view (bytes_view.js).
-'use strict';
+// rules as they are; or why there is none.
+import { field_view } from './bytes_view.js';
 
 // What the solver found, in the order of its statuses (worker.js), as #proposal's data-result;
 // it is "working" while the solver works, and "failed" when it could not answer.
 const PROPOSAL_RESULTS = ['fewest', 'best-found', 'none', 'not-found'];
 
-const proposal_view = {
+export const proposal_view = {
   section: document.getElementById('proposal'),
   words: document.getElementById('proposal-words'),
   config: document.getElementById('proposal-config'),

@@ -1,9 +1,9 @@
 // The records view: the packet records of a report, each with the rule that blocks it and why
-// each rule blocks it or not, and the rules that never decide. Defines records_view; uses
-// field_view and fields_view (bytes_view.js). It is fed the worker's answer (worker.js).
-'use strict';
+// each rule blocks it or not, and the rules that never decide. It is fed the worker's answer
+// (worker.js).
+import { fields_view, words_view } from './bytes_view.js';
 
-const records_view = {
+export const records_view = {
   body: document.getElementById('records').tBodies[0],
   empty_note: document.getElementById('records-note'),
   warnings_section: document.getElementById('warnings-section'),
@@ -23,7 +23,7 @@ const records_view = {
       return item;
     }));
     this.warnings_section.hidden = warnings.length === 0;
-    return answer.records.filter((record) => record.blocked_by !== null).length;
+    return answer.records.filter((record) => record.blocked_by !== 0).length;
   },
 
   clear() {
@@ -34,20 +34,17 @@ const records_view = {
   },
 };
 
-// What rule (1 to 3) makes of the record: it blocks it (the first that does decides), or the
-// first field on which the two disagree, with both fields.
+// What rule (1 to 3) makes of the record, in the core's words; the rule that decides it stands
+// out.
 function rule_verdict_view(record, rule, rules) {
   const line = document.createElement('div');
-  const field = record.disagreeing_field[rule - 1];
-  if (field === null && rule === record.blocked_by) {
+  const words = words_view(record.rule_words[rule - 1], rules, record.fields);
+  if (rule === record.blocked_by) {
     const decides = document.createElement('strong');
-    decides.textContent = `rule ${rule} blocks it and decides`;
+    decides.append(words);
     line.append(decides);
-  } else if (field === null) {
-    line.append(`rule ${rule} blocks it too`);
   } else {
-    line.append(`rule ${rule}: field ${field} differs, `, field_view(rules[rule - 1][field - 1]),
-                ' against ', field_view(record.fields[field - 1]));
+    line.append(words);
   }
   return line;
 }
@@ -55,9 +52,9 @@ function rule_verdict_view(record, rule, rules) {
 // The row of record number n, marked with data-blocked-by and data-rule-1 to data-rule-3.
 function record_row(record, n, rules) {
   const row = document.createElement('tr');
-  row.dataset.blockedBy = record.blocked_by === null ? '' : String(record.blocked_by);
+  row.dataset.blockedBy = record.blocked_by === 0 ? '' : String(record.blocked_by);
   record.disagreeing_field.forEach((field, r) => {
-    row.setAttribute(`data-rule-${r + 1}`, field === null ? 'blocks' : String(field));
+    row.setAttribute(`data-rule-${r + 1}`, field === 0 ? 'blocks' : String(field));
   });
   const number = document.createElement('th');
   number.scope = 'row';
@@ -65,7 +62,7 @@ function record_row(record, n, rules) {
   const fields = document.createElement('td');
   fields.append(fields_view(record.fields));
   const blocked = document.createElement('td');
-  if (record.blocked_by === null) {
+  if (record.blocked_by === 0) {
     blocked.textContent = 'not blocked';
   } else {
     row.className = 'blocked';
@@ -95,7 +92,7 @@ function rule_warnings(notes, fields_given, per_rule) {
           'each of its fields holds nothing before a NUL byte';
       warnings.push(`Rule ${rule} is empty, so it blocks every packet: ${why}.`);
     }
-    if (note.shadowed_by !== null) {
+    if (note.shadowed_by !== 0) {
       warnings.push(`Rule ${rule} never decides: rule ${note.shadowed_by} comes first and ` +
                     `blocks every packet that rule ${rule} would block.`);
     }

@@ -1,12 +1,12 @@
 // The report view: the report's whole text, kept as a Blob to copy and save byte for byte, and at
 // most REPORT_DRAWN characters of it drawn in #report, so that what the page lays out does not
-// grow with the report. Defines report_view; uses append_bytes and mebibytes (bytes_view.js).
-'use strict';
+// grow with the report.
+import { append_bytes, mebibytes } from './bytes_view.js';
 
 // The most characters of a report that are drawn, a byte shown as \xHH counting four.
 const REPORT_DRAWN = 64 * 1024;
 
-const report_view = {
+export const report_view = {
   blob: null,  // the last report's text, whole; null when there is none
   text: document.getElementById('report'),
   note: document.getElementById('report-note'),

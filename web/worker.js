@@ -1,25 +1,30 @@
-// The page's worker: does one task with the packet filter's core (the factory above it in this
-// script: packet_filter_solver for the task "solve", else packet_filter_core_simd where the page
-// found WebAssembly SIMD, else packet_filter_core) and posts back the answer, in the shape that
-// the page's views show. The page sends the sizes of three inputs, the task and whether to use
-// SIMD, {sizes: [config, packets, expectations], task, simd}, waits for {ready: true}, then sends
-// their bytes in order as pieces (Uint8Array): every engine lets a page read a file, where some
-// do not let a worker made from a string read one. The tasks and their answers:
+// The page's worker: does one task with the packet filter's core (the factory before it in this
+// worker's script: packet_filter_solver for the task "solve", else packet_filter_core_simd where
+// the page found WebAssembly SIMD, else packet_filter_core) and posts back the answer, in the
+// shape that the page's views show. The page sends the sizes of its inputs, the task and whether
+// to use SIMD, {sizes: [config, packets, expectations, fallback], task, simd}, waits for
+// {ready: true}, then sends their bytes in order as pieces (Uint8Array): every engine lets a
+// page read a file, where some do not let a worker made from a string read one. Rules and
+// fields are numbered from 1, and 0 is none (expect/expectations.h). The tasks and their
+// answers:
 //   report  the report of the configuration and the packet input, and the expectations checked:
 //     report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
 //                 the core once, and both its pieces are views of that copy
 //     rules       the three rules, each its six fields
+//     verdict_words  the verdicts' words, in the core's order
 //     records     each packet record that the report's listing looks at: its six fields, the
-//                 rule (1 to 3) that blocks it or null (blocked_by), for each rule the first
-//                 field (1 to 6) that disagrees with the record's, or null where the rule blocks
-//                 it (disagreeing_field), and its key (record_key), null for a record longer
-//                 than KEY_LIMIT bytes
-//     rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless,
-//                 or null (shadowed_by)
+//                 rule that decides it (blocked_by), the verdict it gets (outcome, in the order
+//                 of verdict_words), for each rule the first field that disagrees with the
+//                 record's (disagreeing_field), what each rule makes of it in words (rule_words),
+//                 why it does not get each verdict, empty where it does (reasons), and its key
+//                 (record_key), null for a record longer than KEY_LIMIT bytes
+//     rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless
+//                 (shadowed_by)
 //     rule_fields_given  how many rule fields the configuration gave
 //     expectations  each expectation of the expectations file, against the rules: {verdict,
-//                   line, key, fields, blocked_by, disagreeing_field}, verdict being its place in
-//                   the expectations file's words (0: passes, ..., 4: blocked-by-3)
+//                   line, key, fields, why}, verdict being its word and why why it fails, empty
+//                   where it holds
+//     fallback    the same of the fallback file, which the page shows where it refuses the other
 //     core        which core made it: "simd" or "scalar"; "solver" for solve
 //   solve   the configuration with the fewest changes that meets every expectation:
 //     proposal    {result, changes, config, tokens, changed, why}: result as the solver's status
@@ -28,10 +33,12 @@
 //                 (bit pos for field pos), why the reason for none, naming the Nth expectation
 //                 (from 0) as "{N}"
 //     rules       the rules as they are, as for report
-// An expectations file that is not one is answered with {expect_error: "line N: why"}.
-// A field is {start, size}: its first SHOWN bytes and its length. An input that the core has no
-// memory for is answered with {error: "memory"}, any other failure with {error: "failed"}.
-'use strict';
+// An expectations file that is not one is answered with {expect_error: "line N: why"}. The core's
+// words name fields as expect_core.h's placed_field does. A field is {start, size}: its first
+// SHOWN bytes and its length. An input that the core has no memory for is answered with
+// {error: "memory"}, any other failure with {error: "failed"}.
+import hook_list from './core_hooks.txt';
+
 
 const SHOWN = 120;
 // The longest record, in bytes, that is given a key.
@@ -101,10 +108,10 @@ function packet_record_key(core, per_record, record) {
 }
 
 // What the core hands over of an expectation (expect_core.cpp), in the answer's shape.
-function expectation(verdict, line, texts, rule, disagreeing) {
+function expectation(verdict, line, texts, why) {
   return { verdict, line, key: record_key(texts),
            fields: texts.map((text) => ({ start: text.slice(0, SHOWN), size: text.length })),
-           blocked_by: rule || null, disagreeing_field: disagreeing.map((k) => k || null) };
+           why };
 }
 
 // The fields of a table from first on, a record's or a rule's worth.
@@ -119,26 +126,23 @@ function rules_of(core) {
       core, core._rule_field_data, core._rule_field_size, r * core._fields_per_record()));
 }
 
-// What the page shows besides the report, from the tables as the report left them.
-function views(core) {
+// What the page shows besides the report, from the tables as the report left them and what the
+// core made of each record (core.cpp's record hook, in described).
+function views(core, described) {
   const per_rule = core._fields_per_record();
   const rule_count = core._rule_count();
-  const rules = rules_of(core);
-  const records = Array.from({ length: core._record_count() }, (_, record) => {
-    const disagreeing_field = Array.from({ length: rule_count }, (_, r) =>
-      core._record_disagreeing_field(r, record) || null);
-    const blocks = disagreeing_field.indexOf(null);
-    return { fields: fields_of(core, core._packet_field_data, core._packet_field_size,
-                                record * per_rule),
-             blocked_by: blocks < 0 ? null : blocks + 1, disagreeing_field,
-             key: packet_record_key(core, per_rule, record) };
-  });
+  const records = described.map((record, r) => ({
+    ...record,
+    fields: fields_of(core, core._packet_field_data, core._packet_field_size, r * per_rule),
+    key: packet_record_key(core, per_rule, r),
+  }));
   const rule_notes = Array.from({ length: rule_count }, (_, r) => (
-    { empty: Boolean(core._rule_is_empty(r)), shadowed_by: core._rule_shadowed_by(r) || null }));
-  return { rules, records, rule_notes, rule_fields_given: core._rule_fields_given() };
+    { empty: Boolean(core._rule_is_empty(r)), shadowed_by: core._rule_shadowed_by(r) }));
+  return { rules: rules_of(core), records, rule_notes,
+           rule_fields_given: core._rule_fields_given() };
 }
 
-// Does the task on the three inputs' bytes, once they have all come, with the core's hooks.
+// Does the task on the inputs' bytes, once they have all come, with the core's hooks.
 async function with_inputs(factory, hooks, sizes, task) {
   const core = await factory(hooks);
   const at = [];
@@ -153,31 +157,57 @@ async function with_inputs(factory, hooks, sizes, task) {
   return core;
 }
 
-async function answer_task() {
-  const { sizes, task, simd } = await next_message();
-  const [config_size, packet_size, expect_size] = sizes;
-  const report = [];
-  const answer = {};
+// The core's hooks (core_hooks.txt), which hand what it makes to the answer.
+function hooks_for(answer, report, described) {
   const hooks = {
     report_text: (text) => report.push(text),
+    verdict_words: (words) => { answer.verdict_words = words; },
+    record: (blocked_by, outcome, disagreeing_field, words) => {
+      const rule_count = disagreeing_field.length;
+      described.push({ blocked_by, outcome, disagreeing_field,
+                       rule_words: words.slice(0, rule_count), reasons: words.slice(rule_count) });
+    },
     expectation: (...given) => answer.expectations.push(expectation(...given)),
     expect_error: (why) => { answer.expect_error = why; },
     proposal: (result, changes, config, tokens, changed, why) => {
       answer.proposal = { result, changes, config, tokens, changed, why };
     },
   };
+  const names = hook_list.split('\n').filter((name) => name && !name.startsWith('#'));
+  if (names.some((name) => !hooks[name]) || Object.keys(hooks).length !== names.length) {
+    throw new Error('the worker and core_hooks.txt name other hooks');
+  }
+  return hooks;
+}
+
+async function answer_task() {
+  const { sizes, task, simd } = await next_message();
+  const [config_size, packet_size, expect_size, fallback_size] = sizes;
+  const report = [];
+  const described = [];
+  const answer = { expectations: [] };
+  const hooks = hooks_for(answer, report, described);
   // Only the factory of this worker's script is defined.
   let factory = null;
   if (task === 'solve') factory = packet_filter_solver;
   else factory = simd ? packet_filter_core_simd : packet_filter_core;
-  const core = await with_inputs(factory, hooks, sizes, (core, [config, packets, expect]) => {
-    if (task === 'report') core._make_report(config, config_size, packets, packet_size);
-    else core._load_rules(config, config_size);
+  const core = await with_inputs(factory, hooks, sizes,
+                                 (core, [config, packets, expect, fallback]) => {
+    if (task === 'solve') {
+      core._load_rules(config, config_size);
+      core._solve_expectations(expect, expect_size);
+      return;
+    }
+    core._make_report(config, config_size, packets, packet_size);
+    core._describe_records();
+    core._check_expectations(expect, expect_size);
+    const checked = answer.expectations;
     answer.expectations = [];
-    if (task === 'solve') core._solve_expectations(expect, expect_size);
-    else core._check_expectations(expect, expect_size);
+    core._check_expectations(fallback, fallback_size);
+    answer.fallback = answer.expectations;
+    answer.expectations = checked;
   });
-  if (task === 'report') Object.assign(answer, { report, ...views(core) });
+  if (task === 'report') Object.assign(answer, { report, ...views(core, described) });
   if (task === 'solve') {
     delete answer.expectations;
     answer.rules = rules_of(core);

@@ -1,14 +1,13 @@
-// The worker behind one function. start_task(task, sources) does a task of the core ("report"
-// or "solve") in a worker of its own, sources being [{ name, blob }] for the
-// configuration, the packet input and the expectations file, and gives { answer, stop }: answer,
-// a promise of the worker's answer to the task (worker.js), and
-// stop(), which ends the worker and rejects the promise with a report_failure of kind "stopped".
-// Any other failure rejects it with a report_failure whose kind says what went wrong: "no_worker"
-// (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended it) or
-// "unreadable" (a file could not be read whole; file is its name). Defines start_task and
-// report_failure, and failure_words, what a failure says; uses the worker's script
-// (worker_source.js) and mebibytes (bytes_view.js).
-'use strict';
+// The worker behind one function: run_job(task, sources) does a task of the core ("report" or
+// "solve") in a worker of its own, sources being [{ name, blob }] for the configuration, the
+// packet input, the expectations file and, for a report, the expectations file to check in
+// place of one that is refused; it gives a promise of the worker's answer to the task
+// (worker.js), or of null once a later job of the same task, or stop_job(task), has superseded
+// it. A job that fails rejects it with a job_failure whose kind says what went wrong:
+// "no_worker" (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended
+// it) or "unreadable" (a file could not be read whole; file is its name); failure_words says it.
+import { mebibytes } from './bytes_view.js';
+import { core_simd_source, core_source, worker_source } from 'built/cores';
 
 // Whether the engine takes WebAssembly SIMD, by whether it takes a module that uses it (i8x16.splat
 // and i8x16.popcnt): the worker then runs the core built for it, else the scalar one.
@@ -18,7 +17,7 @@ function takes_simd() {
     15, 253, 98, 11]));
 }
 
-class report_failure extends Error {
+class job_failure extends Error {
   constructor(kind, file = null) {
     super(kind);
     this.kind = kind;
@@ -26,9 +25,9 @@ class report_failure extends Error {
   }
 }
 
-// What a report_failure says to the user, by its kind, for a page that takes at most limit bytes
-// of input, of what the worker was to make: made, "report" or "proposal".
-function failure_words(failure, limit, made = 'report') {
+// What a job_failure says to the user, by its kind, for a page that takes at most limit bytes of
+// input, of what the worker was to make: made, "report" or "proposal".
+export function failure_words(failure, limit, made = 'report') {
   const subject = made === 'report' ? 'The report' : 'The proposal';
   switch (failure.kind) {
     case 'no_worker':
@@ -75,8 +74,8 @@ async function send_inputs(worker, sources, ended, fail) {
   }
 }
 
-// The solver's factory (solver_source.js), loaded the first time that it is needed: a promise
-// that it is.
+// The solver's factory (solver_source.js, which sets packet_filter_solver_source), loaded the
+// first time that it is needed: a promise that it is.
 let solver_loaded = null;
 function load_solver() {
   if (solver_loaded === null) {
@@ -87,7 +86,7 @@ function load_solver() {
       script.onerror = () => {
         solver_loaded = null;
         script.remove();
-        reject(new report_failure('failed'));
+        reject(new job_failure('failed'));
       };
       document.head.append(script);
     });
@@ -99,10 +98,10 @@ function load_solver() {
 // that the engine takes, and worker.js.
 const worker_urls = new Map();
 function worker_script(task, simd) {
-  const core = task === 'solve' ? packet_filter_solver_source :
-      (simd ? packet_filter_core_simd_source : packet_filter_core_source);
+  const core = task === 'solve' ? window.packet_filter_solver_source :
+      (simd ? core_simd_source : core_source);
   if (!worker_urls.has(core)) {
-    worker_urls.set(core, URL.createObjectURL(new Blob([core, '\n', packet_filter_worker_script],
+    worker_urls.set(core, URL.createObjectURL(new Blob([core, '\n', worker_source],
                                                        { type: 'text/javascript' })));
   }
   return worker_urls.get(core);
@@ -135,7 +134,7 @@ function start_worker(task, sources, end, ended) {
   return worker;
 }
 
-function start_task(task, sources) {
+function start_job(task, sources) {
   let worker = null;
   let ended = false;
   let settle = null;
@@ -148,7 +147,7 @@ function start_task(task, sources) {
   const answer = new Promise((resolve, reject) => {
     settle = (kind, file, answer) => {
       if (kind === null) resolve(answer);
-      else reject(new report_failure(kind, file));
+      else reject(new job_failure(kind, file));
     };
   });
   const start = () => {
@@ -157,4 +156,25 @@ function start_task(task, sources) {
   if (task === 'solve') load_solver().then(start, () => end('failed'));
   else start();
   return { answer, stop: () => end('stopped') };
+}
+
+// The newest job of each task, while it runs.
+const running = new Map();
+
+// Stops the job of the task that runs, if one does: its promise gives null.
+export function stop_job(task) {
+  const job = running.get(task);
+  running.delete(task);
+  if (job) job.stop();
+}
+
+export function run_job(task, sources) {
+  stop_job(task);
+  const job = start_job(task, sources);
+  running.set(task, job);
+  const newest = () => running.get(task) === job && running.delete(task);
+  return job.answer.then((answer) => (newest() ? answer : null), (failure) => {
+    if (!newest()) return null;
+    throw failure;
+  });
 }

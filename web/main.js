@@ -1,0 +1,82 @@
+// The page's entry: wires each control to its flow, once browser_floor.js has found every feature
+// of the browser that the page needs.
+import { example_config, example_packets } from 'built/example';
+import { expect_state } from './expectations.js';
+import { expect_view } from './expect_view.js';
+import { forget_replaced, open_expectations, solve, stop_solving, undo,
+         use_proposal } from './expect_actions.js';
+import { input_of, inputs, save_as, set_text, use_text } from './inputs.js';
+import { copy_report, open_case, open_new_link, run, run_after_typing, share_link, update_case,
+         use_file, user_acts } from './page.js';
+import { report_view } from './report_view.js';
+
+const by_id = (id) => document.getElementById(id);
+
+function listen_to_inputs() {
+  for (const input of Object.values(inputs)) {
+    input.box.addEventListener('input', () => {
+      user_acts();
+      use_text(input);
+      run_after_typing();
+    });
+    input.picker.addEventListener('change', () => {
+      user_acts();
+      use_file(input);
+    });
+    // Each input as the console program would read it: the file's bytes, or the text's UTF-8.
+    input.save.addEventListener('click', () => save_as(input_of(input), input.name));
+  }
+  // The user's own change of the configuration is what Undo would otherwise throw away.
+  inputs.config.box.addEventListener('input', forget_replaced);
+  inputs.config.picker.addEventListener('change', forget_replaced);
+}
+
+function listen_to_report() {
+  by_id('copy').addEventListener('click', copy_report);
+  by_id('save').addEventListener('click', () => {
+    if (report_view.blob) save_as(report_view.blob, 'report.txt');
+  });
+  // The example of the packaged examples/ folder.
+  by_id('example').addEventListener('click', () => {
+    user_acts();
+    set_text(inputs.config, example_config);
+    set_text(inputs.packets, example_packets);
+    run();
+  });
+  // Empties both inputs and the expectations, and so what is kept (update_case keeps nothing for
+  // an empty case).
+  by_id('clear').addEventListener('click', () => {
+    user_acts();
+    for (const input of Object.values(inputs)) set_text(input, '');
+    expect_state.clear();
+    run();
+  });
+  by_id('share').addEventListener('click', share_link);
+  // A link opened in a page that is open already: only its fragment changes.
+  window.addEventListener('hashchange', open_new_link);
+}
+
+function listen_to_expectations() {
+  expect_view.changed = () => {
+    user_acts();
+    update_case();
+    document.dispatchEvent(new Event('packet-filter-change'));
+  };
+  by_id('expect-file').addEventListener('change', (event) => open_expectations(event.target));
+  by_id('save-expect').addEventListener('click',
+                                        () => save_as(expect_state.file(), 'expectations.txt'));
+  by_id('copy-verdicts').addEventListener('click', () => expect_view.copy_verdicts());
+  by_id('only-failures').addEventListener('change', () => expect_view.refresh());
+  by_id('solve').addEventListener('click', solve);
+  by_id('apply-proposal').addEventListener('click', use_proposal);
+  by_id('undo').addEventListener('click', undo);
+  // A proposal is for the inputs and the expectations it was made for.
+  document.addEventListener('packet-filter-change', stop_solving);
+}
+
+if (!window.packet_filter_missing) {
+  listen_to_inputs();
+  listen_to_report();
+  listen_to_expectations();
+  open_case();
+}
