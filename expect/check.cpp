@@ -60,7 +60,7 @@ void load_configuration(const char* path, rule_table& table = rule_fields) {
 // Reads every expectation of the file at path into read, which gets each one in turn (keeping
 // at most keep bytes of a field and one more).
 void read_expectation_file(const char* path, std::size_t keep,
-                       const std::function<void(const expectation&)>& read) {
+                           const std::function<void(const expectation&)>& read) {
   const file_ptr file = open_file(path);
   const std::string error = read_expectations(file.get(), keep, read);
   if (!error.empty()) throw trouble{std::string(path) + ": " + error};
@@ -156,7 +156,7 @@ int solve_for(const char* config_path, const char* expectations_path) {
   load_configuration(config_path);
   std::vector<expectation> expectations;
   read_expectation_file(expectations_path, SIZE_MAX,
-                    [&](const expectation& e) { expectations.push_back(e); });
+                        [&](const expectation& e) { expectations.push_back(e); });
   const proposal p = solve(expectations, [&](std::size_t index) {
     return "line " + std::to_string(expectations[index].line);
   });

@@ -73,7 +73,8 @@ std::optional<failure_reason> failure_of(verdict expected, const field_views& re
 
 // How a field is shown in words: field k (1 to 6) of rule r (1 to 3), or of the record where r
 // is NONE, whose text is text.
-using field_shower = std::function<std::string(std::string_view text, std::size_t r, std::size_t k)>;
+using field_shower =
+    std::function<std::string(std::string_view text, std::size_t r, std::size_t k)>;
 
 // A failure's reason in the words of the checker and the page: "rule R blocks it and decides",
 // "rule R: field K differs, X against Y", or for "blocked" "no rule blocks it: " and that of each

@@ -13,7 +13,8 @@ demo=(cmake g++ make)
 # locales-all and diffoscope-minimal. The cross compilers, g++-TRIPLET, are those of the table of
 # architectures (cmake/architectures.txt), and qemu-user-static runs what they build. wine32 and
 # libc6 of i386 run the 32-bit Windows build, and the i386 build's programs on amd64. emscripten
-# builds the web page, with node-acorn for its optimiser; it is tested in three engines
+# builds the web page's cores, with node-acorn for its optimiser, and esbuild bundles its
+# modules; it is tested in three engines
 # (tests/browsers.py): Chromium with its driver and Selenium, Firefox ESR through a websocket,
 # and WebKitGTK with its driver and Selenium on a display of Xvfb's; npm (Debian's, where the
 # machine has none) installs axe-core for it, at the version that tests/axe/package-lock.json
@@ -25,7 +26,7 @@ tests=(
   g++-mingw-w64-i686 wine wine32:i386 libc6:i386
   qemu-user-static
   reprotest faketime diffoscope-minimal locales-all
-  emscripten node-acorn chromium chromium-driver python3-selenium
+  emscripten node-acorn esbuild chromium chromium-driver python3-selenium
   firefox-esr python3-websockets webkit2gtk-driver xvfb
 )
 

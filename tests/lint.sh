@@ -20,10 +20,26 @@ if grep -nE '^#include <(iostream|istream|ostream|fstream|sstream|locale)>' src/
   exit 1
 fi
 
-# The web page's scripts parse (node, which emscripten brings), and so do the Python scripts
-# that test and measure it.
+# The web page's scripts parse (node, which emscripten brings): its modules as modules, the
+# old browser's check and the scripts that the tests load as classic scripts; and so do the
+# Python scripts that test and measure it.
 echo "scripts of the web page"
-for script in web/*.js tests/*.js bench/*.js; do node --check "$script"; done
+for script in web/*.js; do
+  if [ "$script" = web/browser_floor.js ]; then
+    node --check "$script"
+  else
+    node --input-type=module --check < "$script" || { echo "in $script"; exit 1; }
+  fi
+done
+for script in tests/*.js bench/*.js; do node --check "$script"; done
+# The cores call their worker through the hooks of web/core_hooks.txt alone.
+echo "the cores' hooks"
+hooks=$(grep -E '^[a-z_]+$' web/core_hooks.txt | sort)
+called=$(grep -ohE 'Module\["[a-z_]+"\]\(' web/*.cpp | sed -E 's/Module\["([a-z_]+)"\]\(/\1/' | sort -u)
+if [ "$hooks" != "$called" ]; then
+  echo "web/*.cpp call the hooks"; echo "$called"; echo "where web/core_hooks.txt names"; echo "$hooks"
+  exit 1
+fi
 for script in tests/*.py bench/*.py; do
   /usr/bin/python3 -c "import ast, sys; ast.parse(open(sys.argv[1]).read())" "$script"
 done

@@ -113,10 +113,8 @@ case "$kind" in
     cmake -E tar tvf "$package"
     folder=$(basename "$package" .zip)
     listed=$(cmake -E tar tvf "$package" | awk '{ print $1, $NF }' | LC_ALL=C sort)
-    expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt browser_floor.js bytes_view.js case.js \
-        example.js expect_actions.js expect_view.js expectations.js index.html page.js \
-        proposal_view.js records_view.js report_view.js report_worker.js solver_source.js \
-        style.css worker_source.js; do
+    expected=$(for file in LICENSE.txt THIRD-PARTY-NOTICES.txt browser_floor.js index.html page.js \
+        solver_source.js style.css; do
       echo "-rw-r--r-- $folder/$file"
     done)
     [ "$listed" = "$expected" ] ||

@@ -613,16 +613,19 @@ class Page(unittest.TestCase):
         self.put_packets("a b c d e f")
         self.expect(1, "passes")
         self.proposal()
+        # Names that the scripts once declared, looked for by typeof, as the page's content
+        # security policy refuses eval.
+        lexical = ("by_id", "run", "say", "differs", "mebibytes", "start_task", "expect_state",
+                   "report_view", "CASE_KEPT", "INPUT_LIMIT")
         names = self.js("""
             const blank = document.createElement('iframe');
             document.body.append(blank);
             const own = new Set(Object.getOwnPropertyNames(blank.contentWindow));
             blank.remove();
-            const lexical = ['by_id', 'run', 'say', 'differs', 'mebibytes', 'start_task',
-                             'expect_state', 'report_view', 'CASE_KEPT', 'INPUT_LIMIT'].filter(
-                (name) => { try { eval(name); return true; } catch (error) { return false; } });
+            const declared = [%s];
             return [...Object.getOwnPropertyNames(window).filter((name) => !own.has(name)),
-                    ...lexical].sort()""")
+                    ...declared.filter((name) => name)].sort()""" % ", ".join(
+            f"typeof {name} === 'undefined' ? '' : '{name}'" for name in lexical))
         self.assertEqual([name for name in names if name not in ("test_hooks", "ret_nodes")],
                          ["packet_filter_solver_source"])
 

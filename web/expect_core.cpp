@@ -71,8 +71,8 @@ EMSCRIPTEN_KEEPALIVE void check_expectations(char* bytes, std::size_t size) {
     const std::string why = reason ? reason_words(*reason, placed_field) : "";
     const std::string_view word = verdict_word(e.expected);
     const auto places = field_places(e.fields);
-    give_expectation(word.data(), word.size(), e.line, places.data(), FIELDS_PER_RECORD,
-                     why.data(), why.size());
+    give_expectation(word.data(), word.size(), e.line, places.data(), FIELDS_PER_RECORD, why.data(),
+                     why.size());
   });
 }
 
