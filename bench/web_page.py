@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web page's figures, in each browser engine (see tests/browsers.py); nothing is asserted.
 
-    bench/web_page.py [--quick] PAGE_DIR PROGRAM [--hard DIR] [ENGINE...]
+    bench/web_page.py [--quick] [--only ITEMS] PAGE_DIR PROGRAM [--hard DIR] [ENGINE...]
 
 PAGE_DIR is the page as built (build/web/web/page), PROGRAM the console program, DIR a folder of
 the hard cases of the solver that bench/solver_cases.cpp writes, ENGINE one of chromium, firefox
@@ -14,11 +14,13 @@ then for each engine, the page opened from disk:
   3. the time from opening a link to a case of 18 rule and 200 packet fields to its report;
   4. the time from choosing a packet file of 1 MiB of bytes that are not UTF-8 to its report;
   5. a 100 MiB token (a packet field, after the example's configuration) through the page, from
-     choosing the file to the report, against the console program on the same two files;
+     choosing the file to the report, against the engine's floor: its own read of the same file
+     (Blob.arrayBuffer(), in the same page) and the console program's whole run on the same two
+     files;
   6. with --hard, for each hard case of DIR, its expectations opened against rules whose every
      field is "q", the time from clicking "Propose them" to the proposal shown: the slowest
      case's, and the median of all.
-Medians of RUNS runs (5: of TOKEN_RUNS; 6: of SOLVE_RUNS). The times are the page's own (performance.now(),
+ITEMS, digits, picks which of 2 to 6 are measured (all by default). Medians of RUNS runs (5: of TOKEN_RUNS; 6: of SOLVE_RUNS). The times are the page's own (performance.now(),
 through web_page_clock.js, which the page loads first in a copy of it).
 """
 import gzip
@@ -34,8 +36,12 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests")
 import browsers  # noqa: E402
 from case_link import case_link  # noqa: E402
 
-quick = sys.argv[1:2] == ["--quick"]
-args = sys.argv[2:] if quick else sys.argv[1:]
+args = sys.argv[1:]
+quick = args[:1] == ["--quick"]
+args = args[1:] if quick else args
+only = "23456"
+if args[:1] == ["--only"]:
+    only, args = args[1], args[2:]
 page_dir = pathlib.Path(args[0]).resolve()
 program = pathlib.Path(args[1]).resolve()
 hard = None
@@ -139,9 +145,17 @@ class Bench:
             subprocess.run([program], cwd=folder, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, check=True)
             console.append((time.perf_counter() - start) * 1000)
-        p, c = statistics.median(page), statistics.median(console)
-        print(f"5. a {TOKEN_MIB} MiB token: the page {p:7.0f} ms, the console program {c:7.0f} ms"
-              f" ({p / c:.1f}x)")
+        read = []
+        for _ in range(TOKEN_RUNS):
+            read.append(self.browser.js("""
+                const file = document.getElementById('packets-file').files[0];
+                const start = performance.now();
+                await file.arrayBuffer();
+                return performance.now() - start"""))
+        p, c, r = statistics.median(page), statistics.median(console), statistics.median(read)
+        print(f"5. a {TOKEN_MIB} MiB token: the page {p:7.0f} ms; its floor {r + c:7.0f} ms, the "
+              f"engine's read {r:7.0f} ms and the console program {c:7.0f} ms "
+              f"({p / (r + c):.1f}x the floor, {p / c:.1f}x the console program)")
         packets.unlink()
 
     def hard_cases(self):
@@ -180,12 +194,10 @@ for engine in engines:
     print(f"== {engine}")
     with tempfile.TemporaryDirectory() as scratch:
         bench = Bench(engine, scratch)
+        items = {"2": bench.opening, "3": bench.link_of_200_fields, "4": bench.not_utf8,
+                 "5": bench.large_token, "6": bench.hard_cases if hard else lambda: None}
         try:
-            bench.opening()
-            bench.link_of_200_fields()
-            bench.not_utf8()
-            bench.large_token()
-            if hard:
-                bench.hard_cases()
+            for item in only:
+                items[item]()
         finally:
             bench.browser.quit()

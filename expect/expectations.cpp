@@ -46,10 +46,12 @@ bool verdict_holds(verdict expected, std::size_t rule) {
 
 namespace {
 
-// Where rule r (1 to 3), which disagrees with the record, first does.
+// Where rule r (1 to 3), which disagrees with the record, first does. A record's fields hold
+// their text alone, as the tables and the expectations file keep it, and one may be long: it is
+// not looked through again for a NUL.
 disagreement disagreement_of(std::size_t r, const field_views& record, const rule_table& table) {
   const std::size_t k = rule_disagrees(r - 1, record, table);
-  return {r, k, field_text(table[(r - 1) * FIELDS_PER_RECORD + k - 1]), field_text(record[k - 1])};
+  return {r, k, field_text(table[(r - 1) * FIELDS_PER_RECORD + k - 1]), record[k - 1]};
 }
 
 std::string decides_words(std::size_t rule) {

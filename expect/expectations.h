@@ -67,7 +67,8 @@ struct failure_reason {
   std::vector<disagreement> disagreements;
 };
 
-// Why the record does not get expected from the rule table; none when it does.
+// Why the record (its six fields' texts) does not get expected from the rule table; none when it
+// does.
 std::optional<failure_reason> failure_of(verdict expected, const field_views& record,
                                          const rule_table& table = rule_fields);
 

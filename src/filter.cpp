@@ -69,8 +69,11 @@ std::size_t blocking_rule(std::size_t p) {
 }
 
 std::size_t listed_record_count() {
+  // A field's text is empty when the field is, or begins with a NUL: a long first field is not
+  // looked through.
+  const auto holds_text = [](std::string_view field) { return !field.empty() && field[0] != '\0'; };
   std::size_t records = 0;
-  while (!field_text(field_at(packet_fields, records * FIELDS_PER_RECORD)).empty()) ++records;
+  while (holds_text(field_at(packet_fields, records * FIELDS_PER_RECORD))) ++records;
   return records;
 }
 

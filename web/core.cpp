@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "bytes_file.h"
 #include "expect_core.h"
 #include "expectations.h"
 #include "explain.h"
+#include "input_file.h"
 #include "filter.h"
 #include "report.h"
 #include "tables.h"
@@ -103,12 +103,12 @@ ssize_t write_report(void*, const char* text, std::size_t size) {
 
 extern "C" {
 
-// Fills both tables from the inputs' bytes and writes the whole report, as the console program
-// prints it, through Module.report_text.
-EMSCRIPTEN_KEEPALIVE void make_report(char* config, std::size_t config_size, char* packets,
-                                      std::size_t packet_size) {
-  const file_ptr config_file = open_bytes(config, config_size);
-  const file_ptr packet_file = open_bytes(packets, packet_size);
+// Fills both tables from the inputs, the configuration (input 0) of config_size bytes and the
+// packet input (input 1) of packet_size, and writes the whole report, as the console program
+// prints it, through the report_text hook.
+EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config_size, std::size_t packet_size) {
+  const input_file config_file(0, config_size);
+  const input_file packet_file(1, packet_size);
   token_input config_input(config_file.get());
   token_input packet_input(packet_file.get());
   std::FILE* out = fopencookie(nullptr, "w", {nullptr, write_report, nullptr, nullptr});

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "bytes_file.h"
 #include "expect_file.h"
 #include "expectations.h"
 #include "filter.h"
+#include "input_file.h"
 #include "tables.h"
 
 namespace {
@@ -45,9 +45,9 @@ std::string placed_field(std::string_view, std::size_t r, std::size_t k) {
   return "{" + std::to_string(r) + "." + std::to_string(k) + "}";
 }
 
-bool read_expectations(char* bytes, std::size_t size,
+bool read_expectations(std::size_t input, std::size_t size,
                        const std::function<void(const expectation&)>& each) {
-  const file_ptr file = open_bytes(bytes, size);
+  const input_file file(input, size);
   const std::string error = read_expectations(file.get(), SIZE_MAX, each);
   if (error.empty()) return true;
   give_expect_error(error.data(), error.size());
@@ -56,17 +56,18 @@ bool read_expectations(char* bytes, std::size_t size,
 
 extern "C" {
 
-// Fills the rule table from a configuration's bytes, as the console program does: its first 18
-// tokens.
-EMSCRIPTEN_KEEPALIVE void load_rules(char* config, std::size_t config_size) {
-  const file_ptr file = open_bytes(config, config_size);
+// Fills the rule table from the configuration (input 0) of config_size bytes, as the console
+// program does: its first 18 tokens.
+EMSCRIPTEN_KEEPALIVE void load_rules(std::size_t config_size) {
+  const input_file file(0, config_size);
   static_cast<void>(read_configuration(file.get()));
 }
 
-// Hands over each expectation of an expectations file's bytes through the expectation hook, with
-// what the rule table makes of it, or what makes the file not one through expect_error.
-EMSCRIPTEN_KEEPALIVE void check_expectations(char* bytes, std::size_t size) {
-  read_expectations(bytes, size, [](const expectation& e) {
+// Hands over each expectation of the expectations file that is input number input, of size
+// bytes, through the expectation hook, with what the rule table makes of it, or what makes the
+// file not one through expect_error.
+EMSCRIPTEN_KEEPALIVE void check_expectations(std::size_t input, std::size_t size) {
+  read_expectations(input, size, [](const expectation& e) {
     const std::optional<failure_reason> reason = failure_of(e.expected, views_of(e.fields));
     const std::string why = reason ? reason_words(*reason, placed_field) : "";
     const std::string_view word = verdict_word(e.expected);

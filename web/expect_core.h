@@ -11,10 +11,10 @@
 // What the worker's ways in to the report (core.cpp), the expectations (expect_core.cpp) and the
 // solver (solve_core.cpp) share.
 
-// Reads every expectation of an expectations file's bytes, handing each to each in turn. False,
-// once what ended the reading ("line N: why") is handed to the worker through its expect_error
-// hook, for a file that is not one.
-bool read_expectations(char* bytes, std::size_t size,
+// Reads every expectation of the expectations file that is input number input (input_file.h), of
+// size bytes, handing each to each in turn. False, once what ended the reading ("line N: why") is
+// handed to the worker through its expect_error hook, for a file that is not one.
+bool read_expectations(std::size_t input, std::size_t size,
                        const std::function<void(const expectation&)>& each);
 
 // A field in the words that the core hands to the page: "{R.K}" for field K of rule R, "{0.K}"

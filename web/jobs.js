@@ -118,19 +118,14 @@ function start_worker(task, sources, end, ended) {
     end('no_worker');
     return null;
   }
-  worker.onmessage = (event) => {
-    const message = event.data;
-    if (message.ready) {
-      send_inputs(worker, sources, ended, (kind, file) => end(kind, file));
-    } else {
-      end(message.error || null, null, message);
-    }
-  };
+  worker.onmessage = (event) => end(event.data.error || null, null, event.data);
   worker.onerror = (event) => {
     event.preventDefault();
     end('browser_stopped');
   };
+  // The worker takes the pieces as they come, while it starts its core.
   worker.postMessage({ sizes: sources.map((source) => source.blob.size), task, simd });
+  send_inputs(worker, sources, ended, (kind, file) => end(kind, file));
   return worker;
 }
 

@@ -34,7 +34,8 @@ function listen_to_inputs() {
 function listen_to_report() {
   by_id('copy').addEventListener('click', copy_report);
   by_id('save').addEventListener('click', () => {
-    if (report_view.blob) save_as(report_view.blob, 'report.txt');
+    const report = report_view.blob();
+    if (report) save_as(report, 'report.txt');
   });
   // The example of the packaged examples/ folder.
   by_id('example').addEventListener('click', () => {

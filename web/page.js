@@ -75,7 +75,8 @@ export async function run() {
   if (answer === null) return;
   const taken = expect_state.take_pending(answer);
   if (taken.words) expect_view.say(taken.words);
-  // The link is made once the report is, so that packing the inputs does not hold it up.
+  // The link is made once the report is drawn (update_case), so that packing the inputs does not
+  // hold it up.
   update_case();
   report_view.show(answer.report);
   const blocked = records_view.show(answer);
@@ -92,6 +93,17 @@ export function run_after_typing() {
   run_state.typing = setTimeout(run, TYPING_PAUSE);
 }
 
+// Resolves once the page has drawn what it shows, or after DRAWN_AT_MOST milliseconds where it
+// draws nothing (a hidden tab): packing a large case keeps some engines' main thread busy, and
+// would hold up the report that it follows.
+const DRAWN_AT_MOST = 500;
+function drawn() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve));
+    setTimeout(resolve, DRAWN_AT_MOST);
+  });
+}
+
 // Makes the case of the inputs and the expectations, and puts it in the page's address, so that
 // the address is a link to them, and in the browser's storage. A case too long for a link leaves
 // the address without one; an empty one needs none, and inputs over the page's limit get none,
@@ -99,6 +111,8 @@ export function run_after_typing() {
 export async function update_case() {
   const mine = ++link_state.made;
   document.body.dataset.case = 'making';
+  await drawn();
+  if (mine !== link_state.made) return;
   const [config, packets] = [input_of(inputs.config), input_of(inputs.packets)];
   // A file still to be read counts as it is, so that a link opened is never left without it.
   const expect = expect_state.blob();
@@ -199,8 +213,9 @@ export function user_acts() {
 }
 
 export async function copy_report() {
-  if (!report_view.blob) return;
-  const text = await report_view.blob.text();
+  const report = report_view.blob();
+  if (!report) return;
+  const text = await report.text();
   try {
     await navigator.clipboard.writeText(text);
   } catch (error) {

@@ -58,12 +58,12 @@ ssize_t gather(void* text, const char* bytes, std::size_t size) {
 
 extern "C" {
 
-// Hands over, through Module.proposal, the configuration with the fewest changes to the rule
-// table that meets every expectation of an expectations file's bytes; its why names the Nth
-// expectation of the file (from 0) as "{N}".
-EMSCRIPTEN_KEEPALIVE void solve_expectations(char* bytes, std::size_t size) {
+// Hands over, through the proposal hook, the configuration with the fewest changes to the rule
+// table that meets every expectation of the expectations file that is input number input, of
+// size bytes; its why names the Nth expectation of the file (from 0) as "{N}".
+EMSCRIPTEN_KEEPALIVE void solve_expectations(std::size_t input, std::size_t size) {
   std::vector<expectation> expectations;
-  if (!read_expectations(bytes, size, [&](const expectation& e) { expectations.push_back(e); }))
+  if (!read_expectations(input, size, [&](const expectation& e) { expectations.push_back(e); }))
     return;
   // The page names each expectation in its own words: "{N}" stands for the Nth, from 0.
   const proposal p =

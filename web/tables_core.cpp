@@ -21,13 +21,13 @@ EMSCRIPTEN_KEEPALIVE std::size_t rule_count() {
 
 // Where the text of a field of the rule table, or of the packet table, starts in the core's
 // memory (where the field does), and its length; a position past the table's end is an empty
-// field.
+// field. The loader keeps a field's text alone, so a long one is not looked through for a NUL.
 EMSCRIPTEN_KEEPALIVE const char* rule_field_data(std::size_t pos) {
   return field_at(rule_fields, pos).data();
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t rule_field_size(std::size_t pos) {
-  return field_text(field_at(rule_fields, pos)).size();
+  return field_at(rule_fields, pos).size();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* packet_field_data(std::size_t pos) {
@@ -35,7 +35,7 @@ EMSCRIPTEN_KEEPALIVE const char* packet_field_data(std::size_t pos) {
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t packet_field_size(std::size_t pos) {
-  return field_text(field_at(packet_fields, pos)).size();
+  return field_at(packet_fields, pos).size();
 }
 
 }  // extern "C"

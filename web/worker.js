@@ -2,11 +2,10 @@
 // worker's script: packet_filter_solver for the task "solve", else packet_filter_core_simd where
 // the page found WebAssembly SIMD, else packet_filter_core) and posts back the answer, in the
 // shape that the page's views show. The page sends the sizes of its inputs, the task and whether
-// to use SIMD, {sizes: [config, packets, expectations, fallback], task, simd}, waits for
-// {ready: true}, then sends their bytes in order as pieces (Uint8Array): every engine lets a
-// page read a file, where some do not let a worker made from a string read one. Rules and
-// fields are numbered from 1, and 0 is none (expect/expectations.h). The tasks and their
-// answers:
+// to use SIMD, {sizes: [config, packets, expectations, fallback], task, simd}, then their bytes
+// in order as pieces (Uint8Array): every engine lets a page read a file, where some do not let a
+// worker made from a string read one. Rules and fields are numbered from 1, and 0 is none
+// (expect/expectations.h). The tasks and their answers:
 //   report  the report of the configuration and the packet input, and the expectations checked:
 //     report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
 //                 the core once, and both its pieces are views of that copy
@@ -44,8 +43,6 @@ const SHOWN = 120;
 // The longest record, in bytes, that is given a key.
 const KEY_LIMIT = 1024 * 1024;
 
-class out_of_memory extends Error {}
-
 // The messages from the page, taken one at a time in the order they came.
 const messages = [];
 let message_came = null;
@@ -59,21 +56,28 @@ async function next_message() {
   return messages.shift();
 }
 
-// Room in the core's memory for an input of size bytes: where it starts, 0 for none.
-function room(core, size) {
-  if (size === 0) return 0;
-  const at = core._malloc(size);
-  if (at === 0) throw new out_of_memory();
-  return at;
-}
-
-// Copies the pieces of an input into its room as they come, so that it is never held twice.
-async function take(core, at, size) {
+// An input as its pieces come, each kept as it is, with where each starts in the input, so that
+// the core can copy each part of it as it reads it (input_file.cpp) and the input is never held
+// twice.
+async function take(size) {
+  const pieces = [];
   for (let filled = 0; filled < size;) {
     const piece = await next_message();
     if (filled + piece.length > size) throw new Error('an input grew while it was read');
-    core.HEAPU8.set(piece, at + filled);
+    pieces.push({ at: filled, bytes: piece });
     filled += piece.length;
+  }
+  return pieces;
+}
+
+// Copies the bytes of the input's pieces from at on into into (a Uint8Array).
+function read_input(pieces, at, into) {
+  let n = pieces.findIndex((piece) => piece.at + piece.bytes.length > at);
+  for (let done = 0; done < into.length; ++n) {
+    const { at: start, bytes } = pieces[n];
+    const part = bytes.subarray(at + done - start, at + done - start + into.length - done);
+    into.set(part, done);
+    done += part.length;
   }
 }
 
@@ -142,24 +146,20 @@ function views(core, described) {
            rule_fields_given: core._rule_fields_given() };
 }
 
-// Does the task on the inputs' bytes, once they have all come, with the core's hooks.
-async function with_inputs(factory, hooks, sizes, task) {
+// Does the task once every input has come, with the core's hooks; the core reads the inputs
+// through the hook read_input.
+async function with_inputs(factory, hooks, sizes, inputs, task) {
   const core = await factory(hooks);
-  const at = [];
-  try {
-    for (const size of sizes) at.push(room(core, size));
-    self.postMessage({ ready: true });
-    for (let i = 0; i < sizes.length; ++i) await take(core, at[i], sizes[i]);
-    task(core, at);
-  } finally {
-    for (const place of at) core._free(place);
-  }
+  for (const size of sizes) inputs.push(await take(size));
+  task(core);
   return core;
 }
 
-// The core's hooks (core_hooks.txt), which hand what it makes to the answer.
-function hooks_for(answer, report, described) {
+// The core's hooks (core_hooks.txt), which read it the inputs and hand what it makes to the
+// answer.
+function hooks_for(answer, report, described, inputs) {
   const hooks = {
+    read_input: (input, at, into) => read_input(inputs[input], at, into),
     report_text: (text) => report.push(text),
     verdict_words: (words) => { answer.verdict_words = words; },
     record: (blocked_by, outcome, disagreeing_field, words) => {
@@ -186,24 +186,26 @@ async function answer_task() {
   const report = [];
   const described = [];
   const answer = { expectations: [] };
-  const hooks = hooks_for(answer, report, described);
+  const inputs = [];
+  const hooks = hooks_for(answer, report, described, inputs);
   // Only the factory of this worker's script is defined.
   let factory = null;
   if (task === 'solve') factory = packet_filter_solver;
   else factory = simd ? packet_filter_core_simd : packet_filter_core;
-  const core = await with_inputs(factory, hooks, sizes,
-                                 (core, [config, packets, expect, fallback]) => {
+  // The inputs by their numbers (input_file.h): 0 the configuration, 1 the packet input, 2 the
+  // expectations file, 3 its fallback.
+  const core = await with_inputs(factory, hooks, sizes, inputs, (core) => {
     if (task === 'solve') {
-      core._load_rules(config, config_size);
-      core._solve_expectations(expect, expect_size);
+      core._load_rules(config_size);
+      core._solve_expectations(2, expect_size);
       return;
     }
-    core._make_report(config, config_size, packets, packet_size);
+    core._make_report(config_size, packet_size);
     core._describe_records();
-    core._check_expectations(expect, expect_size);
+    core._check_expectations(2, expect_size);
     const checked = answer.expectations;
     answer.expectations = [];
-    core._check_expectations(fallback, fallback_size);
+    core._check_expectations(3, fallback_size);
     answer.fallback = answer.expectations;
     answer.expectations = checked;
   });
@@ -221,8 +223,7 @@ async function answer_task() {
   try {
     answer = await answer_task();
   } catch (error) {
-    const memory = error instanceof out_of_memory || error instanceof RangeError ||
-        /memory/i.test(String(error));
+    const memory = error instanceof RangeError || /memory/i.test(String(error));
     self.postMessage({ error: memory ? 'memory' : 'failed' });
     return;
   }
