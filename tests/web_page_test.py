@@ -707,6 +707,22 @@ class Page(unittest.TestCase):
         return self.js("const note = document.getElementById('expect-note');"
                        " return note.hidden ? '' : note.textContent")
 
+    def test_a_token_ends_its_text_at_a_nul_wherever_the_nul_stands(self):
+        # Each side of the places where the SIMD core's search for a byte changes its step (16
+        # and 64 bytes), in a field's text and in a comment line, which the reader passes over
+        # to its line feed: the saved file holds each field up to its NUL, and every line after a
+        # comment is read.
+        self.open_page()
+        lengths = (0, 1, 15, 16, 17, 63, 64, 65, 127, 128, 129, 200)
+        lines = [b"#" * n + b"\npasses %d%s\0tail" % (n, b"a" * n) for n in lengths]
+        path = pathlib.Path(self.scratch.name, "nul_at_each_place.txt")
+        path.write_bytes(b"\n".join(lines) + b"\n")
+        self.assertEqual(self.open_expectations(path),
+                         f"{len(lengths)} expectations taken from the file nul_at_each_place.txt.")
+        self.js("document.getElementById('save-expect').click()")
+        self.assertEqual(self.saved("expectations.txt"),
+                         b"".join(b"passes %d%s\n" % (n, b"a" * n) for n in lengths))
+
     def test_the_expectations_file_saves_and_opens_byte_for_byte(self):
         self.open_page()
         # Bytes that are not text, an empty field (a NUL), and a record of one field alone.

@@ -117,18 +117,14 @@ EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config_size, std::size_t packe
   static_cast<void>(std::fclose(out));
 }
 
-// How many packet records the report's blocked listing looks at.
-EMSCRIPTEN_KEEPALIVE std::size_t record_count() {
-  return listed_record_count();
-}
-
 // Hands over, through the verdict_words hook, the verdicts' words, and through the record hook,
 // for each packet record that the listing looks at, what the rules make of it.
 EMSCRIPTEN_KEEPALIVE void describe_records() {
   std::string words;
   for (const std::string_view word : VERDICT_WORDS) words.append(word).append("\n");
   give_verdict_words(words.data(), words.size());
-  for (std::size_t record = 0; record < listed_record_count(); ++record) {
+  const std::size_t records = listed_record_count();
+  for (std::size_t record = 0; record < records; ++record) {
     describe_record(record_views(record * FIELDS_PER_RECORD));
   }
 }

@@ -53,19 +53,28 @@ export function failure_words(failure, limit, made = 'report') {
 // rather than copied, so that a large file is never held twice and the messages are few.
 const PIECE = 16 * 1024 * 1024;
 
-// Sends the inputs' bytes in order, unless ended() says to stop;
-// a piece that cannot be read whole fails with "unreadable".
+// A piece of a source's bytes, or null where it cannot be read whole.
+async function read_piece(blob, at) {
+  try {
+    const piece = new Uint8Array(await blob.slice(at, at + PIECE).arrayBuffer());
+    return piece.length === Math.min(PIECE, blob.size - at) ? piece : null;
+  } catch (error) {
+    return null;
+  }
+}
+
+// Sends the inputs' bytes in order, unless ended() says to stop; a piece that cannot be read
+// whole fails with "unreadable". The pieces are read at once, the engine reading them side by
+// side, and sent as each is read in its turn.
 async function send_inputs(worker, sources, ended, fail) {
-  for (const { name, blob } of sources) {
-    for (let at = 0; at < blob.size; at += PIECE) {
-      let piece = null;
-      try {
-        piece = new Uint8Array(await blob.slice(at, at + PIECE).arrayBuffer());
-      } catch (error) {
-        piece = null;
-      }
+  const reads = sources.map(({ name, blob }) => ({
+    name, pieces: Array.from({ length: Math.ceil(blob.size / PIECE) },
+                             (_, n) => read_piece(blob, n * PIECE)) }));
+  for (const { name, pieces } of reads) {
+    for (const read of pieces) {
+      const piece = await read;
       if (ended()) return;
-      if (piece === null || piece.length !== Math.min(PIECE, blob.size - at)) {
+      if (piece === null) {
         fail('unreadable', name);
         return;
       }

@@ -4,8 +4,10 @@
 // take as long to make a Blob of a large report as the core took to make it.
 import { append_bytes, mebibytes } from './bytes_view.js';
 
-// The most characters of a report that are drawn, a byte shown as \xHH counting four.
-const REPORT_DRAWN = 64 * 1024;
+// The most characters of a report that are drawn, a byte shown as \xHH counting four: many
+// screens of the report's box, and as many as WebKit lays out in a few tens of milliseconds (a
+// line of 64 Ki took it 100 ms).
+const REPORT_DRAWN = 16 * 1024;
 
 export const report_view = {
   pieces: null,  // the last report's text, whole, in pieces; null when there is none
