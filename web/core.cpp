@@ -17,8 +17,8 @@
 #include "expect_core.h"
 #include "expectations.h"
 #include "explain.h"
-#include "input_file.h"
 #include "filter.h"
+#include "input_file.h"
 #include "report.h"
 #include "tables.h"
 
