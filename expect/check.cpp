@@ -58,12 +58,17 @@ void load_configuration(const char* path, rule_table& table = rule_fields) {
 }
 
 // Reads every expectation of the file at path into read, which gets each one in turn (keeping
-// at most keep bytes of a field and one more).
-void read_expectation_file(const char* path, std::size_t keep,
-                           const std::function<void(const expectation&)>& read) {
+// at most keep bytes of a field and one more); gives how many there were.
+std::size_t read_expectation_file(const char* path, std::size_t keep,
+                                  const std::function<void(const expectation&)>& read) {
   const file_ptr file = open_file(path);
-  const std::string error = read_expectations(file.get(), keep, read);
+  std::size_t count = 0;
+  const std::string error = read_expectations(file.get(), keep, [&](const expectation& e) {
+    ++count;
+    read(e);
+  });
   if (!error.empty()) throw trouble{std::string(path) + ": " + error};
+  return count;
 }
 
 // The length of the longest rule field as the rules compare it.
@@ -83,6 +88,12 @@ void say(const std::string& text, bool bare = false) {
   static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
 }
 
+// What a file that holds no expectation makes of a run: nothing is checked, and that is said.
+int nothing_expected(const char* path) {
+  say(std::string(path) + " holds no expectations");
+  return SOME_FAIL;
+}
+
 // How much of each field the check keeps, to compare it with every rule field; a longer one is
 // shown cut short.
 std::size_t field_kept() {
@@ -95,7 +106,7 @@ std::string failure_of(const expectation& e, std::size_t keep) {
   const std::optional<failure_reason> reason = failure_of(e.expected, views_of(e.fields));
   if (!reason) return {};
   const field_shower shown = [keep](std::string_view field, std::size_t, std::size_t) {
-    return field.size() > keep ? std::string(field.substr(0, keep)) + "..." : std::string(field);
+    return field.size() > keep ? shown_bytes(field.substr(0, keep)) + "..." : shown_bytes(field);
   };
   return "line " + std::to_string(e.line) + ": expected " + std::string(verdict_word(e.expected)) +
          ", got " + std::string(verdict_word(outcome(deciding_rule(e.fields)))) + ": " +
@@ -117,6 +128,7 @@ int check(const char* config_path, const char* expectations_path) {
   });
   write_out(failures);
   write_out(std::to_string(held) + " of " + std::to_string(count) + " expectations hold\n");
+  if (count == 0) return nothing_expected(expectations_path);
   return held == count ? ALL_HOLD : SOME_FAIL;
 }
 
@@ -128,11 +140,13 @@ int strength_for(const char* config_path, const char* expectations_path) {
   std::vector<expectation> holding;
   std::string failures;
   const std::size_t keep = field_kept();
-  read_expectation_file(expectations_path, keep, [&](const expectation& e) {
-    const std::string failure = failure_of(e, keep);
-    if (failure.empty()) holding.push_back(e);
-    failures += failure;
-  });
+  const std::size_t count =
+      read_expectation_file(expectations_path, keep, [&](const expectation& e) {
+        const std::string failure = failure_of(e, keep);
+        if (failure.empty()) holding.push_back(e);
+        failures += failure;
+      });
+  if (count == 0) return nothing_expected(expectations_path);
   const std::vector<change_strength> changes = strength(rule_fields, holding);
   std::size_t caught = 0;
   {
@@ -151,12 +165,25 @@ int strength_for(const char* config_path, const char* expectations_path) {
   return caught == changes.size() && failures.empty() ? ALL_HOLD : SOME_FAIL;
 }
 
+// Says each field that the proposal changes, a line each: "rule R, field K: OLD becomes NEW".
+void say_changes(const proposal& p) {
+  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
+    if (!field_changed(p, pos)) continue;
+    const std::string_view old = field_text(rule_fields[pos]);
+    say("rule " + std::to_string(pos / FIELDS_PER_RECORD + 1) + ", field " +
+            std::to_string(pos % FIELDS_PER_RECORD + 1) + ": " +
+            (old.empty() ? "(empty)" : shown_bytes(old)) + " becomes " + shown_bytes(p.fields[pos]),
+        true);
+  }
+}
+
 // The configuration that meets every expectation with the fewest changes, on standard output.
 int solve_for(const char* config_path, const char* expectations_path) {
   load_configuration(config_path);
   std::vector<expectation> expectations;
   read_expectation_file(expectations_path, SIZE_MAX,
                         [&](const expectation& e) { expectations.push_back(e); });
+  if (expectations.empty()) return nothing_expected(expectations_path);
   const proposal p = solve(expectations, [&](std::size_t index) {
     return "line " + std::to_string(expectations[index].line);
   });
@@ -175,6 +202,7 @@ int solve_for(const char* config_path, const char* expectations_path) {
     text_output out(stdout);
     write_configuration(out, p);
   }
+  say_changes(p);
   say(std::to_string(p.changes) + (p.changes == 1 ? " field changed" : " fields changed") +
           (p.result == proposal::status::best_found
                ? ": the best found within the search's bound, not proven the fewest"

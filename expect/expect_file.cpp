@@ -129,7 +129,8 @@ bool expectation_reader::next(expectation& e) {
       const std::optional<verdict> expected =
           word.size() <= WORD_KEPT ? verdict_named(word) : std::nullopt;
       if (!expected) {
-        return fail("\"" + word.substr(0, WORD_KEPT) + (word.size() > WORD_KEPT ? "..." : "") +
+        return fail("\"" + shown_bytes(std::string_view(word).substr(0, WORD_KEPT)) +
+                    (word.size() > WORD_KEPT ? "..." : "") +
                     "\" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 or "
                     "blocked-by-3");
       }

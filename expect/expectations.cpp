@@ -46,6 +46,61 @@ bool verdict_holds(verdict expected, std::size_t rule) {
 
 namespace {
 
+// The length of the printable UTF-8 sequence that starts at bytes[i], or 0 where none does: a
+// byte that no such sequence holds there, one cut short or of too long a form, a surrogate, or a
+// C1 control (U+0080 to U+009F).
+std::size_t printable_length(std::string_view bytes, std::size_t i) {
+  const auto at = [&](std::size_t k) {
+    return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0U;
+  };
+  const unsigned lead = at(0);
+  if (lead > 0x20 && lead < 0x7f) return 1;
+  std::size_t length = 0;
+  unsigned low = 0x80;
+  unsigned high = 0xbf;
+  if (lead == 0xc2) {
+    length = 2;
+    low = 0xa0;
+  } else if (lead >= 0xc3 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    low = lead == 0xe0 ? 0xa0 : 0x80;
+    high = lead == 0xed ? 0x9f : 0xbf;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    low = lead == 0xf0 ? 0x90 : 0x80;
+    high = lead == 0xf4 ? 0x8f : 0xbf;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned b = at(k);
+    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string shown_bytes(std::string_view bytes) {
+  constexpr std::string_view HEX = "0123456789ABCDEF";
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = printable_length(bytes, i);
+    if (length > 0) {
+      shown.append(bytes.substr(i, length));
+      i += length;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(bytes[i++]);
+    shown.append("\\x").append(1, HEX[b >> 4]).append(1, HEX[b & 0xf]);
+  }
+  return shown;
+}
+
+namespace {
+
 // Where rule r (1 to 3), which disagrees with the record, first does. A record's fields hold
 // their text alone, as the tables and the expectations file keep it, and one may be long: it is
 // not looked through again for a NUL.

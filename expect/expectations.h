@@ -72,6 +72,10 @@ struct failure_reason {
 std::optional<failure_reason> failure_of(verdict expected, const field_views& record,
                                          const rule_table& table = rule_fields);
 
+// Bytes of a file as a message shows them, so that none can act on a terminal: printable ASCII
+// and UTF-8 text (from U+00A0 on) as they are, every other byte as \xHH.
+std::string shown_bytes(std::string_view bytes);
+
 // How a field is shown in words: field k (1 to 6) of rule r (1 to 3), or of the record where r
 // is NONE, whose text is text.
 using field_shower =

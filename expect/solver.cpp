@@ -676,6 +676,10 @@ proposal solve(const std::vector<expectation>& expectations, const expectation_n
   return p;
 }
 
+bool field_changed(const proposal& p, std::size_t pos) {
+  return compared(field_text(p.fields[pos])) != compared(field_text(rule_fields[pos]));
+}
+
 void write_configuration(text_output& out, const proposal& p) {
   if (p.fields.front().compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
     out.write(BYTE_ORDER_MARK);

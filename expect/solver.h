@@ -41,6 +41,9 @@ inline constexpr std::size_t SEARCH_BOUND = 20000;
 proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name,
                std::size_t bound = SEARCH_BOUND);
 
+// Whether field pos of the proposal reads, as the rules read it, otherwise than the rule table's.
+bool field_changed(const proposal& p, std::size_t pos);
+
 // Writes the fields of a proposal as a configuration file: three lines of six tokens. A first
 // token that begins with a byte-order mark is led by one more, which the loader passes over.
 void write_configuration(text_output& out, const proposal& p);

@@ -5,9 +5,10 @@
 
 COMMAND runs the program (as harness.sh makes it: under an emulator or Wine where it must), in
 WORK_DIR, whose line ends are EOL. A check must end with status 0 when every expectation holds
-and 1 when one fails, with a line for each that fails and then "N of M expectations hold". A
-solve must find the fewest changes that the model finds, or none where it finds none, and its
-configuration must meet every expectation.
+and 1 when one fails or there is none, with a line for each that fails and then "N of M
+expectations hold". A solve must find the fewest changes that the model finds, or none where it
+finds none, its configuration must meet every expectation, and it must name each field that it
+changes.
 """
 import pathlib
 import random
@@ -23,6 +24,7 @@ COMMAND = sys.argv[3:]
 ROUNDS = 40  # of each kind, so that a run under an emulator or Wine stays short
 RULE_TOKENS = (b"a", b"b", b"ab", b"ba", b"*", b"a*", b"b*x", b"\0a", b"aa", b"c")
 LINE_ENDS = (b"\n", b"\r\n", b"  \n")
+NOTHING_EXPECTED = b"packet-filter-check: expected holds no expectations" + EOL
 
 
 def run(*args):
@@ -64,9 +66,10 @@ def check_one(rng, round_):
     status, out, err = run("config", "expected")
     held = sum(model.holds(v, model.deciding(rules, record)) for v, record in expectations)
     lines = [b"", b""] + out.split(EOL)
-    want_status = 0 if held == len(expectations) else 1
+    want_status = 0 if held == len(expectations) and expectations else 1
+    want_err = b"" if expectations else NOTHING_EXPECTED
     problems = []
-    if status != want_status or err:
+    if status != want_status or err != want_err:
         problems.append(f"status {status}, expected {want_status}; stderr {err!r}")
     if lines[-1] != b"" or lines[-2] != f"{held} of {len(expectations)} expectations hold".encode():
         problems.append(f"last line {lines[-2:]!r}, expected {held} of {len(expectations)}")
@@ -79,15 +82,21 @@ def solve_one(rng, round_):
     rules, expectations = random_case(rng)
     rules = [field.split(b"\0")[0] for field in rules]
     status, out, err = run("--solve", "config", "expected")
+    if not expectations:
+        return [] if (status, out, err) == (1, b"", NOTHING_EXPECTED) else [
+            f"status {status}, out {out!r}, stderr {err!r}, expected nothing to meet"]
     fewest = model.fewest_changes(rules, expectations)
     if fewest is None:
         return [] if status == 1 and not out else [f"status {status}, out {out!r}, expected none"]
-    said = f"{fewest} field{'' if fewest == 1 else 's'} changed".encode() + EOL
-    if status != 0 or err != said:
-        return [f"status {status}, stderr {err!r}, expected {said!r}"]
     proposed = model.tokens(out, 19)
     if proposed[18] or out.count(EOL) != 3:
         return [f"not three lines of six tokens: {out!r}"]
+    said = b"".join(b"rule %d, field %d: %s becomes %s" % (
+        pos // 6 + 1, pos % 6 + 1, rules[pos] or b"(empty)", proposed[pos]) + EOL
+        for pos in range(18) if model.compared(proposed[pos]) != model.compared(rules[pos]))
+    said += f"{fewest} field{'' if fewest == 1 else 's'} changed".encode() + EOL
+    if status != 0 or err != said:
+        return [f"status {status}, stderr {err!r}, expected {said!r}"]
     changed = sum(model.compared(a) != model.compared(b) for a, b in zip(proposed, rules))
     failing = [v for v, record in expectations
                if not model.holds(v, model.deciding(proposed[:18], record))]

@@ -48,6 +48,30 @@ TEST_F(Expectations, VerdictWordsNameTheirVerdicts) {
   }
 }
 
+TEST(ShownBytes, PrintableTextStaysAndEveryOtherByteIsShownAsHex) {
+  const struct {
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"TCP!~", "TCP!~"},
+      {" \t\x1b[2J\x7f", "\\x20\\x09\\x1B[2J\\x7F"},
+      {"\0a"s, "\\x00a"},
+      // UTF-8 text as it is, from U+00A0 on: 2, 3 and 4 bytes, and the last code point
+      {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf",
+       "\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
+      // C1 controls, sequences cut short, too long a form, surrogates, past U+10FFFF, lone bytes
+      {"\xc2\x9b", "\\xC2\\x9B"},
+      {"\xc3", "\\xC3"},
+      {"\xe2\x82x", "\\xE2\\x82x"},
+      {"\xc0\x80\xe0\x9f\xbf", "\\xC0\\x80\\xE0\\x9F\\xBF"},
+      {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
+      {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      {"\x80\xff\xfe", "\\x80\\xFF\\xFE"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown_bytes(c.bytes), c.shown) << c.shown;
+}
+
 TEST_F(Expectations, EachRecordIsDecidedByTheFirstRuleThatMatches) {
   const struct {
     record_fields record;

@@ -41,9 +41,7 @@ EM_JS(void, give_proposal,
 std::size_t changed_fields(const proposal& p) {
   std::size_t changed = 0;
   for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
-    if (compared(field_text(p.fields[pos])) != compared(field_text(rule_fields[pos]))) {
-      changed |= std::size_t{1} << pos;
-    }
+    if (field_changed(p, pos)) changed |= std::size_t{1} << pos;
   }
   return changed;
 }
