@@ -46,6 +46,26 @@ bool verdict_holds(verdict expected, std::size_t rule) {
 
 namespace {
 
+// The form of a printable UTF-8 sequence by its lead byte: its length (0 where none begins so)
+// and the range of its second byte.
+struct utf8_form {
+  std::size_t length = 0;
+  unsigned low = 0x80;
+  unsigned high = 0xbf;
+};
+
+utf8_form form_of(unsigned lead) {
+  if (lead == 0xc2) return {2, 0xa0, 0xbf};  // from U+00A0 on: no C1 control
+  if (lead >= 0xc3 && lead <= 0xdf) return {2, 0x80, 0xbf};
+  if (lead == 0xe0) return {3, 0xa0, 0xbf};  // no form too long
+  if (lead == 0xed) return {3, 0x80, 0x9f};  // no surrogate
+  if (lead >= 0xe1 && lead <= 0xef) return {3, 0x80, 0xbf};
+  if (lead == 0xf0) return {4, 0x90, 0xbf};
+  if (lead == 0xf4) return {4, 0x80, 0x8f};  // up to U+10FFFF
+  if (lead >= 0xf1 && lead <= 0xf3) return {4, 0x80, 0xbf};
+  return {};
+}
+
 // The length of the printable UTF-8 sequence that starts at bytes[i], or 0 where none does: a
 // byte that no such sequence holds there, one cut short or of too long a form, a surrogate, or a
 // C1 control (U+0080 to U+009F).
@@ -55,30 +75,12 @@ std::size_t printable_length(std::string_view bytes, std::size_t i) {
   };
   const unsigned lead = at(0);
   if (lead > 0x20 && lead < 0x7f) return 1;
-  std::size_t length = 0;
-  unsigned low = 0x80;
-  unsigned high = 0xbf;
-  if (lead == 0xc2) {
-    length = 2;
-    low = 0xa0;
-  } else if (lead >= 0xc3 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    low = lead == 0xe0 ? 0xa0 : 0x80;
-    high = lead == 0xed ? 0x9f : 0xbf;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    low = lead == 0xf0 ? 0x90 : 0x80;
-    high = lead == 0xf4 ? 0x8f : 0xbf;
-  } else {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
+  const utf8_form form = form_of(lead);
+  for (std::size_t k = 1; k < form.length; ++k) {
     const unsigned b = at(k);
-    if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xbf)) return 0;
+    if (b < (k == 1 ? form.low : 0x80) || b > (k == 1 ? form.high : 0xbf)) return 0;
   }
-  return length;
+  return form.length;
 }
 
 }  // namespace
