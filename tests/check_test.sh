@@ -121,14 +121,19 @@ case "$what" in
       { echo "solve: not said plainly:"; cat .stderr; failed=1; }
     # Lines of a mebibyte each, twice the limit in all: the solver, which keeps every line, runs
     # out of memory after the reader has read each one whole.
-    { for _ in $(seq $((2 * limit_kib / 1024))); do
-      printf 'passes '; head -c 1M /dev/zero | tr '\0' f; echo
-    done; } > expected &
-    feeder=$!
-    limited --solve config expected
-    [ "$status" = 2 ] || { echo "solve, many lines: exit status $status, expected 2"; failed=1; }
-    grep -qx 'packet-filter-check: not enough memory' .stderr ||
-      { echo "solve, many lines: not said plainly:"; cat .stderr; failed=1; }
+    # Under an emulator, qemu-user shares the limit, and as the solver's memory grows a mebibyte
+    # at a time, qemu's own allocations can fail first and end the run with a signal: this case
+    # runs natively and under Wine.
+    if [ -z "$address_bits" ]; then
+      { for _ in $(seq $((2 * limit_kib / 1024))); do
+        printf 'passes '; head -c 1M /dev/zero | tr '\0' f; echo
+      done; } > expected &
+      feeder=$!
+      limited --solve config expected
+      [ "$status" = 2 ] || { echo "solve, many lines: exit status $status, expected 2"; failed=1; }
+      grep -qx 'packet-filter-check: not enough memory' .stderr ||
+        { echo "solve, many lines: not said plainly:"; cat .stderr; failed=1; }
+    fi
     ;;
   *)
     echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|program README|faults|large" >&2
