@@ -3,11 +3,13 @@
 # whose package lists may be empty: it updates them first. Run it as root, or as a user who may
 # use sudo. .ci/run calls it before the tests, so this is the one list of what they need.
 #   tests/install_packages.sh demo    what `cmake --workflow --preset demo` needs
+#   tests/install_packages.sh web     what building the web page needs, without its tests
 #   tests/install_packages.sh         what every test of tests/run_all.sh needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 demo=(cmake g++ make)
+web=(cmake make emscripten node-acorn esbuild)
 # Only what the tests use, without the packages that these recommend: diffoscope-minimal alone
 # would bring a JDK, R and Qt. reprotest takes its time, locale and diff tools from faketime,
 # locales-all and diffoscope-minimal. The cross compilers, g++-TRIPLET, are those of the table of
@@ -26,7 +28,7 @@ tests=(
   g++-mingw-w64-i686 wine wine32:i386 libc6:i386
   qemu-user-static
   reprotest faketime diffoscope-minimal locales-all
-  emscripten node-acorn esbuild chromium chromium-driver python3-selenium
+  "${web[@]}" chromium chromium-driver python3-selenium
   firefox-esr python3-websockets webkit2gtk-driver xvfb
 )
 
@@ -35,6 +37,7 @@ if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 case "${1:-}" in
   demo) packages=("${demo[@]}") ;;
+  web) packages=("${web[@]}") ;;
   '')
     source cmake/architectures.sh
     mapfile -t compilers < <(architectures triplet cross | sed 's/^/g++-/; s/_/-/g')
@@ -44,7 +47,7 @@ case "${1:-}" in
     if ! command -v npm > /dev/null; then packages+=(npm); fi
     "${as_root[@]}" dpkg --add-architecture i386
     ;;
-  *) echo "usage: tests/install_packages.sh [demo]" >&2; exit 2 ;;
+  *) echo "usage: tests/install_packages.sh [demo|web]" >&2; exit 2 ;;
 esac
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"

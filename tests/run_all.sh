@@ -45,6 +45,10 @@ workflow() { cmake --workflow --preset "$1"; }
 
 run_test() { workflow test; }
 
+# The README's first command, after its packages: both programs and their manual pages, run on
+# the examples.
+run_demo() { workflow demo; }
+
 # Under the strictest umask, whose modes must not reach the package.
 run_package() {
   (umask 077 && workflow package)
@@ -162,6 +166,7 @@ if available "the package checks" "lintian dpkg-dev man-db" lintian dpkg-deb man
   job package "" "Debian package, built under umask 077: build, lintian, unpack, run the installed program" run_package
 fi
 job packager "" "plain CMake as a packager runs it: without hardening, without GoogleTest, without tests" run_packager
+job demo "" "the README's first command: both programs and their manual pages, run on the examples" run_demo
 if available "the benchmark" "hyperfine valgrind time libbenchmark-dev" hyperfine valgrind /usr/bin/time; then
   job bench "" "benchmark, quick mode (figures only, nothing asserted)" run_bench
 fi
