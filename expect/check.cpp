@@ -102,7 +102,7 @@ std::size_t field_kept() {
 
 // The line that says why an expectation fails against the rule table, with each field shown to
 // keep bytes; empty when it holds.
-std::string failure_of(const expectation& e, std::size_t keep) {
+std::string failure_line(const expectation& e, std::size_t keep) {
   const std::optional<failure_reason> reason = failure_of(e.expected, views_of(e.fields));
   if (!reason) return {};
   const field_shower shown = [keep](std::string_view field, std::size_t, std::size_t) {
@@ -122,7 +122,7 @@ int check(const char* config_path, const char* expectations_path) {
   const std::size_t keep = field_kept();
   read_expectation_file(expectations_path, keep, [&](const expectation& e) {
     ++count;
-    const std::string failure = failure_of(e, keep);
+    const std::string failure = failure_line(e, keep);
     held += failure.empty() ? 1 : 0;
     failures += failure;
   });
@@ -142,7 +142,7 @@ int strength_for(const char* config_path, const char* expectations_path) {
   const std::size_t keep = field_kept();
   const std::size_t count =
       read_expectation_file(expectations_path, keep, [&](const expectation& e) {
-        const std::string failure = failure_of(e, keep);
+        const std::string failure = failure_line(e, keep);
         if (failure.empty()) holding.push_back(e);
         failures += failure;
       });
