@@ -103,13 +103,15 @@ std::size_t field_kept() {
 // The line that says why an expectation fails against the rule table, with each field shown to
 // keep bytes; empty when it holds.
 std::string failure_line(const expectation& e, std::size_t keep) {
-  const std::optional<failure_reason> reason = failure_of(e.expected, views_of(e.fields));
+  const field_views record = views_of(e.fields);
+  const record_check check = check_record(record);
+  const std::optional<failure_reason> reason = failure_of(e.expected, record, check);
   if (!reason) return {};
   const field_shower shown = [keep](std::string_view field, std::size_t, std::size_t) {
     return field.size() > keep ? shown_bytes(field.substr(0, keep)) + "..." : shown_bytes(field);
   };
   return "line " + std::to_string(e.line) + ": expected " + std::string(verdict_word(e.expected)) +
-         ", got " + std::string(verdict_word(outcome(deciding_rule(e.fields)))) + ": " +
+         ", got " + std::string(verdict_word(outcome(check.deciding))) + ": " +
          reason_words(*reason, shown) + "\n";
 }
 

@@ -36,6 +36,15 @@ std::size_t deciding_rule(const record_fields& record, const rule_table& table) 
   return deciding_rule(views_of(record), table);
 }
 
+record_check check_record(const field_views& record, const rule_table& table) {
+  record_check check;
+  for (std::size_t r = RULE_COUNT; r-- > 0;) {
+    check.disagreeing[r] = rule_disagrees(r, record, table);
+    if (check.disagreeing[r] == NONE) check.deciding = r + 1;
+  }
+  return check;
+}
+
 verdict outcome(std::size_t rule) {
   return rule == NONE ? verdict::passes : static_cast<verdict>(rule + 1);
 }
@@ -106,8 +115,9 @@ namespace {
 // Where rule r (1 to 3), which disagrees with the record, first does. A record's fields hold
 // their text alone, as the tables and the expectations file keep it, and one may be long: it is
 // not looked through again for a NUL.
-disagreement disagreement_of(std::size_t r, const field_views& record, const rule_table& table) {
-  const std::size_t k = rule_disagrees(r - 1, record, table);
+disagreement disagreement_of(std::size_t r, const field_views& record, const record_check& check,
+                             const rule_table& table) {
+  const std::size_t k = check.disagreeing[r - 1];
   return {r, k, field_text(table[(r - 1) * FIELDS_PER_RECORD + k - 1]), record[k - 1]};
 }
 
@@ -123,20 +133,20 @@ std::string differs_words(const disagreement& d, const field_shower& shown) {
 }  // namespace
 
 std::optional<failure_reason> failure_of(verdict expected, const field_views& record,
-                                         const rule_table& table) {
-  const std::size_t rule = deciding_rule(record, table);
+                                         const record_check& check, const rule_table& table) {
+  const std::size_t rule = check.deciding;
   if (verdict_holds(expected, rule)) return std::nullopt;
   failure_reason reason;
   if (expected == verdict::blocked) {
     for (std::size_t r = 1; r <= RULE_COUNT; ++r)
-      reason.disagreements.push_back(disagreement_of(r, record, table));
+      reason.disagreements.push_back(disagreement_of(r, record, check, table));
     return reason;
   }
   const std::size_t wanted = static_cast<std::size_t>(expected) - 1;  // blocked-by-N: N
   if (expected == verdict::passes || (rule != NONE && rule < wanted)) {
     reason.decided_by = rule;
   } else {
-    reason.disagreements.push_back(disagreement_of(wanted, record, table));
+    reason.disagreements.push_back(disagreement_of(wanted, record, check, table));
   }
   return reason;
 }
@@ -150,10 +160,10 @@ std::string reason_words(const failure_reason& reason, const field_shower& shown
   return words;
 }
 
-std::string rule_words(std::size_t r, const field_views& record, const field_shower& shown,
-                       const rule_table& table) {
-  if (rule_disagrees(r - 1, record, table) != NONE)
-    return differs_words(disagreement_of(r, record, table), shown);
-  if (deciding_rule(record, table) == r) return decides_words(r);
+std::string rule_words(std::size_t r, const field_views& record, const record_check& check,
+                       const field_shower& shown, const rule_table& table) {
+  if (check.disagreeing[r - 1] != NONE)
+    return differs_words(disagreement_of(r, record, check, table), shown);
+  if (check.deciding == r) return decides_words(r);
   return "rule " + std::to_string(r) + " blocks it too";
 }

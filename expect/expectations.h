@@ -45,6 +45,16 @@ std::size_t rule_disagrees(std::size_t r, const field_views& record,
 std::size_t deciding_rule(const field_views& record, const rule_table& table = rule_fields);
 std::size_t deciding_rule(const record_fields& record, const rule_table& table = rule_fields);
 
+// What the rule table makes of a record: for each rule (1 to 3, at r - 1) the first field that
+// disagrees with the record's (NONE where the rule blocks it), and the rule that decides it
+// (NONE: none does). Worked out once a record, for the words of what each rule makes of it.
+struct record_check {
+  std::array<std::size_t, RULE_COUNT> disagreeing{};
+  std::size_t deciding = NONE;
+};
+
+record_check check_record(const field_views& record, const rule_table& table = rule_fields);
+
 // What the record gets when rule decides it (NONE: none does): passes or blocked-by-N.
 verdict outcome(std::size_t rule);
 
@@ -67,9 +77,10 @@ struct failure_reason {
   std::vector<disagreement> disagreements;
 };
 
-// Why the record (its six fields' texts) does not get expected from the rule table; none when it
-// does.
+// Why the record (its six fields' texts), which the rule table makes check of, does not get
+// expected; none when it does.
 std::optional<failure_reason> failure_of(verdict expected, const field_views& record,
+                                         const record_check& check,
                                          const rule_table& table = rule_fields);
 
 // Bytes of a file as a message shows them, so that none can act on a terminal: printable ASCII
@@ -86,8 +97,8 @@ using field_shower =
 // rule, "; " between them.
 std::string reason_words(const failure_reason& reason, const field_shower& shown);
 
-// What rule r (1 to 3) of the rule table makes of a record, in the words of the page's table:
-// "rule R blocks it and decides" for the rule that decides it, "rule R blocks it too" for a later
-// one that would, else where it first disagrees, as reason_words says it.
-std::string rule_words(std::size_t r, const field_views& record, const field_shower& shown,
-                       const rule_table& table = rule_fields);
+// What rule r (1 to 3) of the rule table makes of a record, which it makes check of, in the words
+// of the page's table: "rule R blocks it and decides" for the rule that decides it, "rule R blocks
+// it too" for a later one that would, else where it first disagrees, as reason_words says it.
+std::string rule_words(std::size_t r, const field_views& record, const record_check& check,
+                       const field_shower& shown, const rule_table& table = rule_fields);

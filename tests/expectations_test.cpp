@@ -33,7 +33,8 @@ class Expectations : public testing::Test {
   }
 
   static std::string why(verdict expected, const record_fields& record) {
-    const std::optional<failure_reason> reason = failure_of(expected, views_of(record));
+    const std::optional<failure_reason> reason =
+        failure_of(expected, views_of(record), check_record(views_of(record)));
     return reason ? reason_words(*reason, shown) : "";
   }
 };
@@ -93,6 +94,22 @@ TEST_F(Expectations, EachRecordIsDecidedByTheFirstRuleThatMatches) {
   }
 }
 
+// check_record works out at once what deciding_rule and rule_disagrees give one at a time.
+TEST_F(Expectations, ARecordsCheckIsWhatEachRuleMakesOfIt) {
+  const record_fields records[] = {
+      {"A1", "B7", "9", "800", "Q", "X"}, {"A2", "B7", "9", "80", "Q", "X"},
+      {"C", "1", "2", "3", "4", "5"},     {"D", "D", "D", "", "", ""},
+      {"", "", "", "", "", "Y"},          {"", "", "", "", "", ""},
+  };
+  for (const record_fields& record : records) {
+    const record_check check = check_record(views_of(record));
+    EXPECT_EQ(check.deciding, deciding_rule(record)) << record[0];
+    for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+      EXPECT_EQ(check.disagreeing[r], rule_disagrees(r, views_of(record))) << record[0] << r;
+    }
+  }
+}
+
 TEST_F(Expectations, AFailureSaysWhichRuleDecidedInsteadOrWhereTheRuleExpectedDisagrees) {
   const record_fields passing = {"A2", "B7", "9", "80", "Q", "X"};
   const record_fields by_2 = {"C", "1", "2", "3", "4", "5"};
@@ -137,7 +154,9 @@ TEST_F(Expectations, EachRuleSaysWhatItMakesOfARecord) {
   };
   for (const auto& c : cases) {
     for (std::size_t r = 1; r <= RULE_COUNT; ++r) {
-      EXPECT_EQ(rule_words(r, views_of(c.record), shown), c.words[r - 1]) << c.record[0];
+      EXPECT_EQ(rule_words(r, views_of(c.record), check_record(views_of(c.record)), shown),
+                c.words[r - 1])
+          << c.record[0];
     }
   }
 }

@@ -59,19 +59,17 @@ EM_JS(void, give_record,
 // Hands over what the rules make of the record: its words are what each rule makes of it
 // (rule_words), then for each verdict why the record does not get it, empty where it does.
 void describe_record(const field_views& record) {
-  std::array<std::size_t, RULE_COUNT> disagreeing{};
+  const record_check check = check_record(record);
   std::string words;
-  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    disagreeing[r] = rule_disagrees(r, record);
-    words += rule_words(r + 1, record, placed_field) + "\n";
+  for (std::size_t r = 1; r <= RULE_COUNT; ++r) {
+    words += rule_words(r, record, check, placed_field) + "\n";
   }
   for (std::size_t v = 0; v < VERDICT_WORDS.size(); ++v) {
-    const std::optional<failure_reason> reason = failure_of(static_cast<verdict>(v), record);
+    const std::optional<failure_reason> reason = failure_of(static_cast<verdict>(v), record, check);
     words += (reason ? reason_words(*reason, placed_field) : "") + "\n";
   }
-  const std::size_t rule = deciding_rule(record);
-  give_record(rule, static_cast<std::size_t>(outcome(rule)), disagreeing.data(), RULE_COUNT,
-              words.data(), words.size());
+  give_record(check.deciding, static_cast<std::size_t>(outcome(check.deciding)),
+              check.disagreeing.data(), RULE_COUNT, words.data(), words.size());
 }
 
 // The field of the tables whose characters hold the size bytes at text, if one does: the report

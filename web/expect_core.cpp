@@ -68,7 +68,9 @@ EMSCRIPTEN_KEEPALIVE void load_rules(std::size_t config_size) {
 // file not one through expect_error.
 EMSCRIPTEN_KEEPALIVE void check_expectations(std::size_t input, std::size_t size) {
   read_expectations(input, size, [](const expectation& e) {
-    const std::optional<failure_reason> reason = failure_of(e.expected, views_of(e.fields));
+    const field_views record = views_of(e.fields);
+    const std::optional<failure_reason> reason =
+        failure_of(e.expected, record, check_record(record));
     const std::string why = reason ? reason_words(*reason, placed_field) : "";
     const std::string_view word = verdict_word(e.expected);
     const auto places = field_places(e.fields);
