@@ -104,14 +104,14 @@ std::size_t field_kept() {
 // keep bytes; empty when it holds.
 std::string failure_line(const expectation& e, std::size_t keep) {
   const field_views record = views_of(e.fields);
-  const record_check check = check_record(record);
-  const std::optional<failure_reason> reason = failure_of(e.expected, record, check);
+  const record_check checked = check_record(record);
+  const std::optional<failure_reason> reason = failure_of(e.expected, record, checked);
   if (!reason) return {};
   const field_shower shown = [keep](std::string_view field, std::size_t, std::size_t) {
     return field.size() > keep ? shown_bytes(field.substr(0, keep)) + "..." : shown_bytes(field);
   };
   return "line " + std::to_string(e.line) + ": expected " + std::string(verdict_word(e.expected)) +
-         ", got " + std::string(verdict_word(outcome(check.deciding))) + ": " +
+         ", got " + std::string(verdict_word(outcome(checked.deciding))) + ": " +
          reason_words(*reason, shown) + "\n";
 }
 
