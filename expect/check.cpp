@@ -156,7 +156,7 @@ int strength_for(const char* config_path, const char* expectations_path) {
     for (const change_strength& c : changes) {
       caught += c.caught ? 1 : 0;
       if (c.caught) continue;
-      out.write("# catches: " + c.change + "\n");
+      out.write("# catches: " + change_words(c.change, rule_fields) + "\n");
       write_expectation(out, *c.catcher);
     }
   }
@@ -213,15 +213,6 @@ int solve_for(const char* config_path, const char* expectations_path) {
   return ALL_HOLD;
 }
 
-// What relation_of says, in words, in the order of relation.
-constexpr std::array<const char*, 5> RELATION_WORDS = {
-    "the configurations decide every packet alike",
-    "the first blocks every packet that the second blocks, and more",
-    "the second blocks every packet that the first blocks, and more",
-    "they block the same packets, by other rules",
-    "each blocks packets that the other passes",
-};
-
 // Each pair of verdicts that the two configurations give some packet, as an expectations file
 // that holds for the first and whose every line fails for the second; then how they relate.
 int compare_for(const char* first_path, const char* second_path) {
@@ -240,7 +231,7 @@ int compare_for(const char* first_path, const char* second_path) {
     }
   }
   const relation how = relation_of(differences);
-  say(RELATION_WORDS[static_cast<std::size_t>(how)], true);
+  say(std::string(relation_words(how)), true);
   return how == relation::alike ? ALL_HOLD : SOME_FAIL;
 }
 

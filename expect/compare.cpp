@@ -1,6 +1,7 @@
 #include "compare.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <map>
 #include <numeric>
@@ -244,4 +245,16 @@ relation relation_of(const std::vector<difference>& differences) {
   if (first_more) return relation::first_more;
   if (second_more) return relation::second_more;
   return relation::same_blocked;
+}
+
+std::string_view relation_words(relation how) {
+  // In the order of relation.
+  constexpr std::array<std::string_view, 5> WORDS = {
+      "the configurations decide every packet alike",
+      "the first blocks every packet that the second blocks, and more",
+      "the second blocks every packet that the first blocks, and more",
+      "they block the same packets, by other rules",
+      "each blocks packets that the other passes",
+  };
+  return WORDS[static_cast<std::size_t>(how)];
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expectations.h"
@@ -33,6 +34,9 @@ enum class relation {
 };
 
 relation relation_of(const std::vector<difference>& differences);
+
+// How two rule tables relate, in the words of the checker and the page.
+std::string_view relation_words(relation how);
 
 // The bytes of a record's six fields.
 std::size_t record_length(const record_fields& record);

@@ -36,9 +36,10 @@ std::vector<std::pair<std::string, bool>> caught(const rule_table& rules,
                                                  const std::vector<expectation>& holding) {
   const std::vector<change_strength> changes = strength(rules, holding);
   std::vector<std::pair<std::string, bool>> each(changes.size());
-  std::transform(changes.begin(), changes.end(), each.begin(), [](const change_strength& c) {
-    EXPECT_EQ(c.catcher.has_value(), !c.caught) << c.change;
-    return std::make_pair(c.change, c.caught);
+  std::transform(changes.begin(), changes.end(), each.begin(), [&](const change_strength& c) {
+    const std::string words = change_words(c.change, rules);
+    EXPECT_EQ(c.catcher.has_value(), !c.caught) << words;
+    return std::make_pair(words, c.caught);
   });
   return each;
 }
@@ -61,6 +62,17 @@ TEST(Strength, TriesEachChangeInItsOrderAndCountsThoseThatAlterSomeVerdict) {
   EXPECT_EQ(caught(rules_of({{{"TCP", "x*y"}, {"UDP", ""}, {"TCP", "1"}}}),
                    {expect(verdict::blocked_by_1, "TCP", "x"), expect(verdict::passes, "ICMP")}),
             want);
+}
+
+TEST(Strength, ACutShowsTheTextItLeavesAsAsked) {
+  const rule_table rules = rules_of({{{"TC\x1b*x", ""}, {"", ""}, {"", ""}}});
+  const rule_change cut{rule_change::kind::cut, 1, 1};
+  EXPECT_EQ(cut_text(cut, rules), "TC");
+  EXPECT_EQ(change_words(cut, rules), "rule 1, field 1 cut to TC");
+  EXPECT_EQ(
+      change_words(cut, rules, [](std::string_view text) { return std::string(text.size(), '?'); }),
+      "rule 1, field 1 cut to ??");
+  EXPECT_EQ(cut_text({rule_change::kind::emptied, 1, 1}, rules), "");
 }
 
 // Rules of a small world, its varied columns over a few tokens, and expectations of what they
@@ -95,7 +107,9 @@ TEST(Strength, TheRecordsOfTheChangesNotCaughtCatchThemAll) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto [rules, given] = random_case(random);
     const std::vector<expectation> holding = with_catchers(rules, given);
-    for (const change_strength& c : strength(rules, holding)) EXPECT_TRUE(c.caught) << c.change;
+    for (const change_strength& c : strength(rules, holding)) {
+      EXPECT_TRUE(c.caught) << change_words(c.change, rules);
+    }
     for (const expectation& e : holding) {
       EXPECT_TRUE(verdict_holds(e.expected, deciding_rule(e.fields, rules)));
     }
