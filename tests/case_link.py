@@ -34,8 +34,9 @@ def case_link(config, packets, expect=b"", version="v3"):
         ("config", config), ("packets", packets), ("expect", expect)) if data))
 
 
-def case_of_link(fragment):
-    """The inputs and expectations file, (config, packets, expect), of a link's fragment."""
+def case_of_link(fragment, names=("config", "packets", "expect")):
+    """The parts of a link's fragment, by their names in PARTS: the inputs and expectations file,
+    (config, packets, expect), unless other names are given, which only version 3 holds."""
     version, data = fragment.split(".", 1)
     raw = zlib.decompress(base64.urlsafe_b64decode(data + "=" * (-len(data) % 4)), -15)
     if version == "v1":
@@ -54,4 +55,4 @@ def case_of_link(fragment):
         assert tag not in found and at + 5 + size <= len(raw), fragment
         found[tag] = raw[at + 5:at + 5 + size]
         at += 5 + size
-    return tuple(found.get(PARTS[name], b"") for name in ("config", "packets", "expect"))
+    return tuple(found.get(PARTS[name], b"") for name in names)

@@ -37,6 +37,8 @@ from filter_model import (RECORD_VALUES, RULE_VALUES, VARIED, VERDICTS, deciding
 ENGINE = sys.argv[1]
 PAGE_DIR = pathlib.Path(sys.argv[2]).resolve()
 CASES_DIR = pathlib.Path(sys.argv[3]).resolve()
+# The checker's cases (check_program.py), whose comparisons and strengths the page must give too.
+CHECK_CASES = CASES_DIR.parent / "check_cases"
 HOOKS = pathlib.Path(__file__).resolve().parent / "web_page_hooks.js"
 # axe-core, at the version of axe/package-lock.json (tests/install_packages.sh installs it).
 AXE = pathlib.Path(__file__).resolve().parent / "axe" / "node_modules" / "axe-core" / "axe.min.js"
@@ -921,6 +923,102 @@ class Page(unittest.TestCase):
                     proposed = tokens(config.encode(), 18)
                     for verdict, record in expectations:
                         self.assertTrue(holds(verdict, deciding(proposed, record)))
+
+    # What the rules do to every packet: compared with a second configuration, and the
+    # expectations against changes of the rules, as packet-filter-check says them.
+
+    def compared(self):
+        """Waits until the page has shown the comparison and the strength of its newest inputs."""
+        self.wait_until(lambda: self.js("return document.body.dataset.compare") != "working",
+                        "the comparison")
+        self.assertEqual(self.js("return document.body.dataset.compare"), "ready", self.status())
+
+    def lines_of(self, selector, head):
+        """The items of the list selector as the checker writes them: head and the item's
+        data-first or data-verdict, then what it expects of the item's record."""
+        lines = []
+        for first, about, fields in self.js("""
+                return Array.from(document.querySelectorAll(args[0]), (item) => [
+                  item.dataset.first || item.dataset.verdict, item.dataset.second ||
+                  item.querySelector('.change').textContent,
+                  Array.from(item.querySelectorAll('.fields code'), (c) => c.textContent)])""",
+                                            selector):
+            while fields[-1] == "empty":
+                fields.pop()
+            lines.append(f"# {head}{about}\n{first} " +
+                         " ".join("\0" if field == "empty" else field for field in fields) + "\n")
+        return "".join(lines)
+
+    def test_two_configurations_are_compared_over_every_packet_as_the_checker_does(self):
+        self.open_page(self.http_url)
+        self.compared()
+        self.assertTrue(self.js("return document.getElementById('comparison').hidden"))
+        relations = {"alike": "the configurations decide every packet alike",
+                     "second-more": "the second blocks every packet that the first blocks, and more",
+                     "each-more": "each blocks packets that the other passes"}
+        for name, words in relations.items():
+            case = CHECK_CASES / f"compare_{name.replace('-', '_')}"
+            with self.subTest(case=case.name):
+                self.put_config(case.joinpath("first.txt").read_text())
+                self.type_into("compare-config", case.joinpath("second.txt").read_text())
+                self.compared()
+                self.assertEqual(case.joinpath("stderr").read_text(), words + "\n")
+                self.assertEqual(self.js("""
+                    const comparison = document.getElementById('comparison');
+                    return [comparison.dataset.relation,
+                            document.getElementById('comparison-words').textContent]"""),
+                                 [name, words[0].upper() + words[1:] + "."])
+                stdout = case / "stdout"
+                self.assertEqual(self.lines_of("#comparison li", "second: "),
+                                 stdout.read_text() if stdout.exists() else "")
+        # Each packet listed, expected to get what the first gives it: every one of them holds,
+        # the link carries the second configuration, and it opens with it.
+        runs = self.runs()
+        self.js("document.getElementById('expect-differences').click()")
+        self.wait_for_report(runs)
+        self.assertEqual([result for _, result, _ in self.missing()], ["holds"] * 4)
+        second = (CHECK_CASES / "compare_each_more" / "second.txt").read_bytes()
+        self.assertEqual(case_of_link(self.fragment(), ("compare",)), (second,))
+        self.reopen(self.http_url + "?again" + "#" + self.fragment())
+        self.wait_for_report(0)
+        self.compared()
+        self.assertEqual(self.js("return [document.getElementById('compare-config').value, "
+                                 "document.getElementById('comparison').dataset.relation]"),
+                         [second.decode(), "each-more"])
+
+    def test_the_strength_of_the_expectations_is_said_as_the_checker_says_it(self):
+        # The checker's cases whose expectations file the page takes; then the records that catch
+        # the rest, taken as expectations, catch every change.
+        self.open_page()
+        for name in ("strength_examples", "strength_all_caught", "strength_nothing"):
+            case = CHECK_CASES / name
+            with self.subTest(case=name):
+                self.put_config(case.joinpath("kivconfg.txt").read_text())
+                self.open_expectations(case / "expected.txt")
+                self.compared()
+                caught, counted = re.match(r"(\d+) of (\d+) changes",
+                                           case.joinpath("stderr").read_text()).groups()
+                self.assertEqual(self.js("""
+                    const strength = document.getElementById('strength');
+                    return [strength.dataset.caught, strength.dataset.counted,
+                            strength.textContent.split(/[:;]/)[0]]"""),
+                                 [caught, counted, f"{caught} of {counted} changes of the rules are "
+                                                   "caught"])
+                stdout = case / "stdout"
+                self.assertEqual(self.lines_of("#strength-changes li", "catches: "),
+                                 stdout.read_text() if stdout.exists() else "")
+        case = CHECK_CASES / "strength_examples"
+        self.put_config(case.joinpath("kivconfg.txt").read_text())
+        self.open_expectations(case / "expected.txt")
+        self.compared()
+        runs = self.runs()
+        self.js("document.getElementById('catch-the-rest').click()")
+        self.wait_for_report(runs)
+        self.compared()
+        self.assertEqual(self.js("""
+            const strength = document.getElementById('strength');
+            return [strength.dataset.caught, strength.dataset.counted,
+                    document.getElementById('catch-the-rest').hidden]"""), ["19", "19", True])
 
     def test_axe_finds_nothing_in_either_color_scheme(self):
         # What it would flag for review counts too: it has nothing to review. It is not to fetch

@@ -19,19 +19,15 @@
 
 namespace {
 
-// Hands one expectation to the worker: its verdict's word, its line, its count fields (where
-// each starts and its length, in that order), and why it fails in words (reason_words, each
-// field as placed_field puts it), empty where it holds.
+// Hands one expectation to the worker: its verdict's word, its line, the core's memory and its
+// count fields in it (where each starts and its length, in that order), and why it fails in
+// words (reason_words, each field as placed_field puts it), empty where it holds.
 EM_JS(void, give_expectation,
       (const char* word, std::size_t word_size, std::size_t line, const std::size_t* fields,
        std::size_t count, const char* why, std::size_t why_size),
       {
-        const places = new Uint32Array(HEAPU8.buffer, fields, 2 * count);
-        const texts = [];
-        for (let k = 0; k < count; k++) {
-          texts.push(HEAPU8.slice(places[2 * k], places[2 * k] + places[2 * k + 1]));
-        }
-        Module["expectation"](UTF8ToString(word, word_size), line, texts,
+        Module["expectation"](UTF8ToString(word, word_size), line, HEAPU8,
+                              new Uint32Array(HEAPU8.buffer, fields, 2 * count),
                               UTF8ToString(why, why_size));
       });
 

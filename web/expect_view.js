@@ -94,7 +94,7 @@ export const expect_view = {
 };
 
 // The verdicts as the menu shows them, by their words.
-function verdict_shown(word) {
+export function verdict_shown(word) {
   if (!word) return 'no expectation';
   return word.replace(/^blocked-by-(\d)$/, 'blocked by rule $1');
 }

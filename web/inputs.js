@@ -1,6 +1,6 @@
-// The page's two inputs, the configuration and the packet input: each is the text of its box, or
-// a file's bytes (a file chosen, or bytes that the text area could not hold exactly). inputs is
-// their one owner.
+// The page's inputs, the configuration and the packet input, and a second configuration to
+// compare the first with: each is the text of its box, or a file's bytes (a file chosen, or bytes
+// that the text area could not hold exactly). inputs is their one owner.
 
 // The most input the page takes, both inputs together: the core holds a copy of each input as
 // well as its fields, and its memory stops at 1 GiB (web/CMakeLists.txt).
@@ -14,7 +14,13 @@ export const inputs = {
   packets: { box: by_id('packets'), picker: by_id('packets-file'), note: by_id('packets-source'),
              save: by_id('save-packets'), name: 'kivinput.txt', what: 'packet input',
              file: null },
+  compare: { box: by_id('compare-config'), picker: by_id('compare-file'),
+             note: by_id('compare-source'), save: by_id('save-compare'), name: 'kivconfg.txt',
+             what: 'second configuration', file: null },
 };
+
+// A larger file's text is not put in the text area.
+const TEXT_SHOWN = 1024 * 1024;
 
 // What the worker reads, as a Blob: the file chosen, or the text's UTF-8.
 export function input_of(input) {
@@ -59,6 +65,36 @@ export function use_bytes(input, bytes, from) {
   input.note.textContent = `The ${input.what} is the ${from}'s, ${bytes.length} bytes, kept ` +
       'byte for byte; they are not plain text, so they are not shown above. Typing in the box ' +
       'above uses the text instead.';
+}
+
+// Makes the file chosen the input, and then, while its text is read to be shown, has used() use
+// it. Its text is shown only to see, and only if it is UTF-8 text: a picture or a program chosen
+// by mistake would take some browsers seconds to lay out.
+export async function take_file(input, chosen, used) {
+  input.file = chosen;
+  input.box.value = '';
+  const about = `The ${input.what} is the file ${chosen.name} (${chosen.size} bytes), read ` +
+      'byte for byte';
+  const typing_note = 'Typing in the box above uses the text instead.';
+  input.note.textContent = `${about}. ${typing_note}`;
+  used();
+  if (chosen.size > TEXT_SHOWN) {
+    input.note.textContent = `${about}; it is too long to show above. ${typing_note}`;
+    return;
+  }
+  let text = null;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(await chosen.arrayBuffer());
+  } catch (error) {
+    text = null;
+  }
+  if (input.file !== chosen) return;
+  if (text === null) {
+    input.note.textContent = `${about}; it is not UTF-8 text, so it is not shown above. ` +
+        typing_note;
+  } else {
+    input.box.value = text;
+  }
 }
 
 // An input as it is, to bring back with restore.

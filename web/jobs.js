@@ -1,7 +1,6 @@
-// The worker behind one function: run_job(task, sources) does a task of the core ("report" or
-// "solve") in a worker of its own, sources being [{ name, blob }] for the configuration, the
-// packet input, the expectations file and, for a report, the expectations file to check in
-// place of one that is refused; it gives a promise of the worker's answer to the task
+// The worker behind one function: run_job(task, sources) does a task of the core ("report",
+// "solve" or "compare") in a worker of its own, sources being [{ name, blob }] for its inputs in
+// the task's order (worker.js); it gives a promise of the worker's answer to the task
 // (worker.js), or of null once a later job of the same task, or stop_job(task), has superseded
 // it. A job that fails rejects it with a job_failure whose kind says what went wrong:
 // "no_worker" (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended
@@ -26,9 +25,9 @@ class job_failure extends Error {
 }
 
 // What a job_failure says to the user, by its kind, for a page that takes at most limit bytes of
-// input, of what the worker was to make: made, "report" or "proposal".
+// input, of what the worker was to make: made, "report", "proposal" or "comparison".
 export function failure_words(failure, limit, made = 'report') {
-  const subject = made === 'report' ? 'The report' : 'The proposal';
+  const subject = `The ${made}`;
   switch (failure.kind) {
     case 'no_worker':
       return `This browser does not let the page start the worker that makes the ${made}. Open ` +

@@ -1,6 +1,8 @@
 // The page's entry: wires each control to its flow, once browser_floor.js has found every feature
 // of the browser that the page needs.
 import { example_config, example_packets } from 'built/example';
+import { catch_the_rest, compare, compare_file, compare_typed,
+         expect_differences } from './compare_actions.js';
 import { expect_state } from './expectations.js';
 import { expect_view } from './expect_view.js';
 import { forget_replaced, open_expectations, solve, stop_solving, undo,
@@ -13,7 +15,7 @@ import { report_view } from './report_view.js';
 const by_id = (id) => document.getElementById(id);
 
 function listen_to_inputs() {
-  for (const input of Object.values(inputs)) {
+  for (const input of [inputs.config, inputs.packets]) {
     input.box.addEventListener('input', () => {
       user_acts();
       use_text(input);
@@ -23,7 +25,9 @@ function listen_to_inputs() {
       user_acts();
       use_file(input);
     });
-    // Each input as the console program would read it: the file's bytes, or the text's UTF-8.
+  }
+  // Each input as the console program would read it: the file's bytes, or the text's UTF-8.
+  for (const input of Object.values(inputs)) {
     input.save.addEventListener('click', () => save_as(input_of(input), input.name));
   }
   // The user's own change of the configuration is what Undo would otherwise throw away.
@@ -44,7 +48,7 @@ function listen_to_report() {
     set_text(inputs.packets, example_packets);
     run();
   });
-  // Empties both inputs and the expectations, and so what is kept (update_case keeps nothing for
+  // Empties the inputs and the expectations, and so what is kept (update_case keeps nothing for
   // an empty case).
   by_id('clear').addEventListener('click', () => {
     user_acts();
@@ -75,9 +79,23 @@ function listen_to_expectations() {
   document.addEventListener('packet-filter-change', stop_solving);
 }
 
+// The comparison with a second configuration, and the strength of the expectations, are made
+// again whenever what they are of changes.
+function listen_to_comparison() {
+  inputs.compare.box.addEventListener('input', () => {
+    use_text(inputs.compare);
+    compare_typed();
+  });
+  inputs.compare.picker.addEventListener('change', compare_file);
+  document.addEventListener('packet-filter-change', compare);
+  document.getElementById('expect-differences').addEventListener('click', expect_differences);
+  document.getElementById('catch-the-rest').addEventListener('click', catch_the_rest);
+}
+
 if (!window.packet_filter_missing) {
   listen_to_inputs();
   listen_to_report();
   listen_to_expectations();
+  listen_to_comparison();
   open_case();
 }

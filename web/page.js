@@ -1,20 +1,19 @@
 // The page's flows: has a worker make the report of the two inputs with the packet filter's core
-// and check the expectations, and shows them; the page's address links to the inputs and the
-// expectations, which the browser keeps too. The state that changes has two owners here,
-// run_state (the report being made) and link_state (the link and what is kept); the inputs and
-// the expectations have theirs (inputs.js, expectations.js). Dispatches "packet-filter-change"
-// on the document whenever the inputs or the expectations change.
+// and check the expectations, and shows them; the page's address links to the inputs (the
+// configuration to compare with too) and the expectations, which the browser keeps too. The
+// state that changes has two owners here, run_state (the report being made) and link_state (the
+// link and what is kept); the inputs and the expectations have theirs (inputs.js,
+// expectations.js). Dispatches "packet-filter-change" on the document whenever the inputs of the
+// report or the expectations change, and once the expectations of a file are taken or refused.
 import { mebibytes } from './bytes_view.js';
 import { CASE_LINK_LIMIT, decode_case, encode_case, keep_case, kept_case } from './case.js';
 import { expect_state } from './expectations.js';
 import { expect_view } from './expect_view.js';
-import { INPUT_LIMIT, input_of, inputs, source_of, use_bytes } from './inputs.js';
+import { INPUT_LIMIT, input_of, inputs, source_of, take_file, use_bytes } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
 import { records_view } from './records_view.js';
 import { report_view } from './report_view.js';
 
-// A larger file's text is not put in the text area.
-const TEXT_SHOWN = 1024 * 1024;
 // How long typing must pause before the report is made again, in milliseconds.
 const TYPING_PAUSE = 150;
 // The longest case's text that is kept in the browser (case.js); inputs that give a longer one
@@ -74,7 +73,11 @@ export async function run() {
   }
   if (answer === null) return;
   const taken = expect_state.take_pending(answer);
-  if (taken.words) expect_view.say(taken.words);
+  if (taken.words) {
+    expect_view.say(taken.words);
+    // The expectations that stand are known now.
+    document.dispatchEvent(new Event('packet-filter-change'));
+  }
   // The link is made once the report is drawn (update_case), so that packing the inputs does not
   // hold it up.
   update_case();
@@ -113,19 +116,19 @@ export async function update_case() {
   document.body.dataset.case = 'making';
   await drawn();
   if (mine !== link_state.made) return;
-  const [config, packets] = [input_of(inputs.config), input_of(inputs.packets)];
+  const [config, packets, compare] = [inputs.config, inputs.packets, inputs.compare].map(input_of);
   // A file still to be read counts as it is, so that a link opened is never left without it.
   const expect = expect_state.blob();
   let text = null;
-  if (config.size + packets.size <= INPUT_LIMIT) {
+  if (config.size + packets.size + compare.size <= INPUT_LIMIT) {
     try {
-      text = await encode_case({ config, packets, expect }, KEPT_LIMIT);
+      text = await encode_case({ config, packets, expect, compare }, KEPT_LIMIT);
     } catch (error) {
       text = null;
     }
   }
   if (mine !== link_state.made) return;
-  const empty = config.size + packets.size + expect.size === 0;
+  const empty = config.size + packets.size + expect.size + compare.size === 0;
   link_state.text = text;
   const link = text !== null && !empty && text.length <= CASE_LINK_LIMIT;
   history.replaceState(null, '', link ? `#${text}` : location.pathname + location.search);
@@ -151,6 +154,7 @@ export async function open_case() {
     if (link_state.touched) return;
     use_bytes(inputs.config, found.config, from);
     use_bytes(inputs.packets, found.packets, from);
+    use_bytes(inputs.compare, found.compare, from);
     expect_state.clear();
     if (found.expect.length > 0) expect_state.read_next(new Blob([found.expect]), `the ${from}`);
     run();
@@ -168,7 +172,7 @@ export async function open_case() {
   }
 }
 
-export async function use_file(input) {
+export function use_file(input) {
   const chosen = input.picker.files[0];
   if (!chosen) return;
   if (chosen.size > INPUT_LIMIT) {
@@ -177,33 +181,8 @@ export async function use_file(input) {
     input.picker.value = '';
     return;
   }
-  // The page reads the file byte for byte for the worker; its text is shown here only to see,
-  // and only if it is UTF-8 text: a picture or a program chosen by mistake would take some
-  // browsers seconds to lay out.
-  input.file = chosen;
-  input.box.value = '';
-  const about = `The ${input.what} is the file ${chosen.name} (${chosen.size} bytes), read ` +
-      'byte for byte';
-  const typing_note = 'Typing in the box above uses the text instead.';
-  input.note.textContent = `${about}. ${typing_note}`;
-  run();
-  if (chosen.size > TEXT_SHOWN) {
-    input.note.textContent = `${about}; it is too long to show above. ${typing_note}`;
-    return;
-  }
-  let text = null;
-  try {
-    text = new TextDecoder('utf-8', { fatal: true }).decode(await chosen.arrayBuffer());
-  } catch (error) {
-    text = null;
-  }
-  if (input.file !== chosen) return;
-  if (text === null) {
-    input.note.textContent = `${about}; it is not UTF-8 text, so it is not shown above. ` +
-        typing_note;
-  } else {
-    input.box.value = text;
-  }
+  // The page reads the file byte for byte for the worker.
+  take_file(input, chosen, run);
 }
 
 // The user's own work: from now on it is kept, and nothing kept or linked replaces it.

@@ -1,12 +1,13 @@
 // The page's worker: does one task with the packet filter's core (the factory before it in this
 // worker's script: packet_filter_solver for the task "solve", else packet_filter_core_simd where
 // the page found WebAssembly SIMD, else packet_filter_core) and posts back the answer, in the
-// shape that the page's views show. The page sends the sizes of its inputs, the task and whether
-// to use SIMD, {sizes: [config, packets, expectations, fallback], task, simd}, then their bytes
-// in order as pieces (Uint8Array): every engine lets a page read a file, where some do not let a
+// shape that the page's views show. The page sends the task, the sizes of its inputs in the
+// task's order (below) and whether to use SIMD, {sizes, task, simd}, then their bytes in order as
+// pieces (Uint8Array): every engine lets a page read a file, where some do not let a
 // worker made from a string read one. Rules and fields are numbered from 1, and 0 is none
 // (expect/expectations.h). The tasks and their answers:
-//   report  the report of the configuration and the packet input, and the expectations checked:
+//   report  the report of the configuration and the packet input, and the expectations of the
+//     expectations file checked, and those of the fallback file:
 //     report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
 //                 the core once, and both its pieces are views of that copy
 //     rules       the three rules, each its six fields
@@ -25,13 +26,24 @@
 //                   where it holds
 //     fallback    the same of the fallback file, which the page shows where it refuses the other
 //     core        which core made it: "simd" or "scalar"; "solver" for solve
-//   solve   the configuration with the fewest changes that meets every expectation:
+//   solve   the configuration with the fewest changes that meets every expectation of the
+//     expectations file, the third input (the second is not read):
 //     proposal    {result, changes, config, tokens, changed, why}: result as the solver's status
 //                 (0: fewest, 1: best found, 2: none, 3: not found), config the configuration
 //                 file's bytes, tokens its 18 fields' (Uint8Array), changed those that change
 //                 (bit pos for field pos), why the reason for none, naming the Nth expectation
 //                 (from 0) as "{N}"
 //     rules       the rules as they are, as for report
+//   compare  what the rules do to every record (expect/compare.h, expect/strength.h), of the
+//     configuration, the expectations file and, where sizes has a third, a second configuration:
+//     changes     each change of the rules that is counted: {words, text, caught, catcher},
+//                 words naming its cut's text (a field) as "{0.1}", catcher null where it is
+//                 caught, else {verdict, key, fields} of a record that would catch it
+//     comparison  null without a second configuration, else {relation, words, differences}:
+//                 the relation's name and words, and each differing pair of verdicts as
+//                 {first, second, key, fields}, first the word of what the configuration gives
+//                 the record, second what the second gives it
+//     core        as for report
 // An expectations file that is not one is answered with {expect_error: "line N: why"}. The core's
 // words name fields as expect_core.h's placed_field does. A field is {start, size}: its first
 // SHOWN bytes and its length. An input that the core has no memory for is answered with
@@ -83,9 +95,8 @@ function read_input(pieces, at, into) {
 
 // Field pos of a table, as data(pos) and size(pos) of the core give it.
 function field(core, data, size, pos) {
-  const length = size(pos);
   const at = data(pos);
-  return { start: core.HEAPU8.slice(at, at + Math.min(length, SHOWN)), size: length };
+  return field_of(core.HEAPU8.subarray(at, at + size(pos)));
 }
 
 // A record's key: its six fields' texts (Uint8Array), one character a byte, each after a NUL but
@@ -111,11 +122,19 @@ function packet_record_key(core, per_record, record) {
   return record_key(places.map((place) => core.HEAPU8.subarray(place.at, place.at + place.size)));
 }
 
-// What the core hands over of an expectation (expect_core.cpp), in the answer's shape.
-function expectation(verdict, line, texts, why) {
-  return { verdict, line, key: record_key(texts),
-           fields: texts.map((text) => ({ start: text.slice(0, SHOWN), size: text.length })),
-           why };
+// A text of the core's memory as a field of the answer.
+function field_of(text) {
+  return { start: text.slice(0, SHOWN), size: text.length };
+}
+
+// A record that the core hands over, as the fields' places in its memory (expect_core.h's
+// field_places): its key and its fields.
+function record_at(heap, places) {
+  const texts = [];
+  for (let k = 0; k < places.length; k += 2) {
+    texts.push(heap.subarray(places[k], places[k] + places[k + 1]));
+  }
+  return { key: record_key(texts), fields: texts.map(field_of) };
 }
 
 // The fields of a table from first on, a record's or a rule's worth.
@@ -167,10 +186,22 @@ function hooks_for(answer, report, described, inputs) {
       described.push({ blocked_by, outcome, disagreeing_field,
                        rule_words: words.slice(0, rule_count), reasons: words.slice(rule_count) });
     },
-    expectation: (...given) => answer.expectations.push(expectation(...given)),
+    expectation: (verdict, line, heap, places, why) => {
+      answer.expectations.push({ verdict, line, ...record_at(heap, places), why });
+    },
     expect_error: (why) => { answer.expect_error = why; },
     proposal: (result, changes, config, tokens, changed, why) => {
       answer.proposal = { result, changes, config, tokens, changed, why };
+    },
+    relation: (relation, words) => {
+      answer.comparison = { relation, words, differences: [] };
+    },
+    difference: (first, second, heap, places) => {
+      answer.comparison.differences.push({ first, second, ...record_at(heap, places) });
+    },
+    rule_change: (words, text, caught, verdict, heap, places) => {
+      answer.changes.push({ words, text: field_of(text), caught,
+                            catcher: caught ? null : { verdict, ...record_at(heap, places) } });
     },
   };
   const names = hook_list.split('\n').filter((name) => name && !name.startsWith('#'));
@@ -185,7 +216,7 @@ async function answer_task() {
   const [config_size, packet_size, expect_size, fallback_size] = sizes;
   const report = [];
   const described = [];
-  const answer = { expectations: [] };
+  const answer = { expectations: [], changes: [], comparison: null };
   const inputs = [];
   const hooks = hooks_for(answer, report, described, inputs);
   // Only the factory of this worker's script is defined.
@@ -200,6 +231,12 @@ async function answer_task() {
       core._solve_expectations(2, expect_size);
       return;
     }
+    if (task === 'compare') {
+      core._load_rules(config_size);
+      core._measure_strength(1, sizes[1]);
+      if (sizes.length > 2) core._compare_configurations(2, sizes[2]);
+      return;
+    }
     core._make_report(config_size, packet_size);
     core._describe_records();
     core._check_expectations(2, expect_size);
@@ -210,9 +247,11 @@ async function answer_task() {
     answer.expectations = checked;
   });
   if (task === 'report') Object.assign(answer, { report, ...views(core, described) });
-  if (task === 'solve') {
-    delete answer.expectations;
-    answer.rules = rules_of(core);
+  if (task === 'solve') answer.rules = rules_of(core);
+  if (task !== 'report') delete answer.expectations;
+  if (task !== 'compare') {
+    delete answer.changes;
+    delete answer.comparison;
   }
   answer.core = task === 'solve' ? 'solver' : (simd ? 'simd' : 'scalar');
   return answer;

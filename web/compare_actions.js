@@ -1,0 +1,97 @@
+// The actions on what the rules do to every packet: the worker (task "compare") compares them
+// with the configuration to compare with, and finds how many changes of them the expectations
+// catch, on every edit of either configuration or of the expectations; the records that it finds
+// can then be taken as expectations. The state that changes here has one owner, compare_state.
+import { mebibytes } from './bytes_view.js';
+import { comparison_view } from './comparison_view.js';
+import { expect_state } from './expectations.js';
+import { INPUT_LIMIT, inputs, source_of, take_file } from './inputs.js';
+import { failure_words, run_job, stop_job } from './jobs.js';
+import { run, update_case, user_acts } from './page.js';
+import { strength_view } from './strength_view.js';
+
+// How long typing must pause before the comparison is made again, in milliseconds.
+const TYPING_PAUSE = 150;
+
+// The timer of a comparison after typing.
+const compare_state = { typing: null };
+
+// Whether there is a configuration to compare with: text, or a file, even an empty one.
+function comparing() {
+  return inputs.compare.file !== null || inputs.compare.box.value !== '';
+}
+
+function fail(text) {
+  document.body.dataset.compare = 'failed';
+  strength_view.fail(text);
+  if (comparing()) comparison_view.fail(text);
+  else comparison_view.show(null);
+}
+
+// Compares the configurations, and weighs the expectations that stand; while a file of
+// expectations waits for the report to take it or refuse it, the report's end does this again.
+// The body's data-compare is "working" until the newest answer is shown ("ready"), or "failed".
+export async function compare() {
+  clearTimeout(compare_state.typing);
+  document.body.dataset.compare = 'working';
+  if (expect_state.pending) return;
+  const sources = [source_of(inputs.config), { name: 'expectations', blob: expect_state.file() }];
+  if (comparing()) sources.push(source_of(inputs.compare));
+  const total = sources.reduce((sum, source) => sum + source.blob.size, 0);
+  if (total > INPUT_LIMIT) {
+    stop_job('compare');
+    fail(`These configurations are too large for this page to compare: it takes at most ` +
+         `${mebibytes(INPUT_LIMIT)}, and these are ${mebibytes(total)}.`);
+    return;
+  }
+  let answer = null;
+  try {
+    answer = await run_job('compare', sources);
+  } catch (failure) {
+    fail(failure_words(failure, INPUT_LIMIT, 'comparison'));
+    return;
+  }
+  if (answer === null) return;
+  strength_view.show(answer.changes);
+  comparison_view.show(answer.comparison);
+  document.body.dataset.compare = 'ready';
+}
+
+// The configuration to compare with, typed: compared once typing has paused, and linked.
+export function compare_typed() {
+  user_acts();
+  clearTimeout(compare_state.typing);
+  document.body.dataset.compare = 'working';
+  compare_state.typing = setTimeout(compare, TYPING_PAUSE);
+  update_case();
+}
+
+export function compare_file() {
+  const chosen = inputs.compare.picker.files[0];
+  if (!chosen) return;
+  user_acts();
+  take_file(inputs.compare, chosen, () => {
+    compare();
+    update_case();
+  });
+}
+
+// Expects of each record given (each {verdict, key}) its verdict, unless the record has an
+// expectation already; then checks them all again.
+function expect_records(records) {
+  user_acts();
+  for (const { verdict, key } of records) {
+    if (key !== null && !expect_state.verdicts.has(key)) expect_state.set(key, verdict);
+  }
+  run();
+}
+
+// Expects of each packet that the configurations decide differently what the first gives it.
+export function expect_differences() {
+  expect_records(comparison_view.shown.map((d) => ({ verdict: d.first, key: d.key })));
+}
+
+// Expects of each record that would catch a change not caught what the rules give it.
+export function catch_the_rest() {
+  expect_records(strength_view.not_caught.map((c) => c.catcher));
+}
