@@ -35,11 +35,12 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
 import browsers  # noqa: E402
 from case_link import case_link  # noqa: E402
+from filter_model import VERDICTS, deciding, tokens  # noqa: E402
 
 args = sys.argv[1:]
 quick = args[:1] == ["--quick"]
 args = args[1:] if quick else args
-only = "23456"
+only = "234567"
 if args[:1] == ["--only"]:
     only, args = args[1], args[2:]
 page_dir = pathlib.Path(args[0]).resolve()
@@ -188,6 +189,43 @@ class Bench:
         print(f"6. the hardest of {len(hard)} cases of the solver, {slowest}: "
               f"{times[slowest]:7.1f} ms; the median case: {statistics.median(times.values()):7.1f} ms")
 
+    def comparison(self):
+        config = examples.joinpath("kivconfg.txt").read_bytes()
+        rules = tokens(config, 18)
+        lines = []
+        for n in range(34):
+            record = [b"TCP UDP ICMP".split()[n % 3], b"10.0.%d.7" % (n % 4), b"%d" % (4000 + n),
+                      b"192.168.1.%d" % (n % 2), b"%d" % (23 + n % 3 * 30), b"SYN"]
+            rule = deciding(rules, record)
+            lines.append(VERDICTS[0 if rule == 0 else rule + 1].encode() + b" " + b" ".join(record))
+        expected = self.scratch / "expected.txt"
+        expected.write_bytes(b"\n".join(lines) + b"\n")
+        seconds = []
+        for n, field in enumerate((b"23", b"*")):
+            second = self.scratch / f"second{n}.txt"
+            second.write_bytes(config.replace(b"23", field, 1))
+            seconds.append(second)
+        self.open()
+        self.choose("config-file", examples / "kivconfg.txt")
+        self.choose("expect-file", expected)
+        held = self.browser.js("const summary = document.getElementById('expect-summary');"
+                               " return [summary.dataset.held, summary.dataset.count]")
+        if held != ["34", "34"]:
+            raise RuntimeError(f"{held[0]} of {held[1]} expectations hold, not 34 of 34")
+        times = []
+        for n in range(RUNS):
+            before = len(self.browser.js("return page_clock.compared"))
+            self.browser.set_file("compare-file", seconds[n % 2])
+            deadline = time.monotonic() + 600
+            while len(self.browser.js("return page_clock.compared")) <= before:
+                if time.monotonic() > deadline:
+                    raise RuntimeError("no comparison")
+                time.sleep(0.02)
+            clock = self.browser.js("return page_clock")
+            times.append(clock["compared"][before] - clock["chosen"][-1])
+        print(f"7. a second configuration chosen to the comparison and the strength of 34 "
+              f"expectations shown: {statistics.median(times):7.1f} ms")
+
 
 page_bytes()
 for engine in engines:
@@ -195,7 +233,8 @@ for engine in engines:
     with tempfile.TemporaryDirectory() as scratch:
         bench = Bench(engine, scratch)
         items = {"2": bench.opening, "3": bench.link_of_200_fields, "4": bench.not_utf8,
-                 "5": bench.large_token, "6": bench.hard_cases if hard else lambda: None}
+                 "5": bench.large_token, "6": bench.hard_cases if hard else lambda: None,
+                 "7": bench.comparison}
         try:
             for item in only:
                 items[item]()

@@ -1,9 +1,10 @@
 // Loaded by bench/web_page.py before the page's own scripts, in a copy of the page: the time of
-// each report shown, of each file chosen, of each click on #solve and of each proposal shown, in
+// each report shown, of each file chosen, of each click on #solve, of each proposal shown and of
+// each comparison (with the strength of the expectations) shown, in
 // milliseconds since the page began to load (performance.now()). Nothing kept in the browser
 // from an earlier run is opened.
 'use strict';
-window.page_clock = { reports: [], chosen: [], solving: [], proposals: [] };
+window.page_clock = { reports: [], chosen: [], solving: [], proposals: [], compared: [] };
 try {
   localStorage.clear();
 } catch (error) {
@@ -24,3 +25,8 @@ new MutationObserver((changes) => {
   if (!result || result === 'working') return;
   requestAnimationFrame(() => setTimeout(() => page_clock.proposals.push(performance.now())));
 }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-result'] });
+// A comparison counts once it has been laid out and drawn, as a report does.
+new MutationObserver(() => {
+  if (document.body.dataset.compare !== 'ready') return;
+  requestAnimationFrame(() => setTimeout(() => page_clock.compared.push(performance.now())));
+}).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-compare'] });
