@@ -971,6 +971,15 @@ class Page(unittest.TestCase):
                 stdout = case / "stdout"
                 self.assertEqual(self.lines_of("#comparison li", "second: "),
                                  stdout.read_text() if stdout.exists() else "")
+        # A second configuration opened from a file, the first's own here, is compared as typed
+        # text is.
+        self.browser.set_file("compare-file", CHECK_CASES / "compare_each_more" / "first.txt")
+        self.compared()
+        self.assertEqual(self.js("return document.getElementById('comparison').dataset.relation"),
+                         "alike")
+        self.type_into("compare-config",
+                       (CHECK_CASES / "compare_each_more" / "second.txt").read_text())
+        self.compared()
         # Each packet listed, expected to get what the first gives it: every one of them holds,
         # the link carries the second configuration, and it opens with it.
         runs = self.runs()
