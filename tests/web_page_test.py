@@ -640,7 +640,7 @@ class Page(unittest.TestCase):
         self.js("document.getElementById('copy-verdicts').click()")
         self.assertEqual(self.expects(), [("blocked-by-1", "holds"), ("passes", "holds"),
                                           ("blocked-by-2", "holds"), ("blocked-by-3", "holds")])
-        self.assertEqual(self.summary(), "4 of 4 expectations hold.")
+        self.assertEqual(self.summary(), "All 4 expectations hold.")
         # Rule 2 no longer blocks record 3, and rule 1 now blocks record 2: the edit shows as the
         # two rows that it turns to "fails", each saying why.
         self.put_config("A B* * 80 * X  E * * * * *  D D D D D D")
@@ -677,7 +677,7 @@ class Page(unittest.TestCase):
         self.put_packets("c1 2 3 4 5 6\na1 2 3 4 5 6\nb1 2 3 4 5 6\nb1 2 3 4 5 6")
         self.assertEqual(self.expects(), [("", ""), ("", ""), ("blocked-by-2", "holds"),
                                           ("blocked-by-2", "holds")])
-        self.assertEqual(self.summary(), "1 of 1 expectations hold.")
+        self.assertEqual(self.summary(), "The expectation holds.")
         # Gone from the packet input, it is kept and still checked against the rules.
         self.put_packets("a1 2 3 4 5 6")
         self.assertEqual(self.expects(), [("", "")])
@@ -712,8 +712,8 @@ class Page(unittest.TestCase):
     def test_a_token_ends_its_text_at_a_nul_wherever_the_nul_stands(self):
         # Each side of the places where the SIMD core's search for a byte changes its step (16
         # and 64 bytes), in a field's text and in a comment line, which the reader passes over
-        # to its line feed: the saved file holds each field up to its NUL, and every line after a
-        # comment is read.
+        # to its line feed: each field is read up to its NUL, and every line after a comment is
+        # read; saved, the file is as it was.
         self.open_page()
         lengths = (0, 1, 15, 16, 17, 63, 64, 65, 127, 128, 129, 200)
         lines = [b"#" * n + b"\npasses %d%s\0tail" % (n, b"a" * n) for n in lengths]
@@ -721,9 +721,12 @@ class Page(unittest.TestCase):
         path.write_bytes(b"\n".join(lines) + b"\n")
         self.assertEqual(self.open_expectations(path),
                          f"{len(lengths)} expectations taken from the file nul_at_each_place.txt.")
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll('#expect-missing "
+                                 ".fields'), (fields) => fields.firstChild.textContent)"),
+                         [field if len(field) <= 120 else f"{field[:120]}\u2026 ({len(field)} bytes)"
+                          for field in ("%d%s" % (n, "a" * n) for n in lengths)])
         self.js("document.getElementById('save-expect').click()")
-        self.assertEqual(self.saved("expectations.txt"),
-                         b"".join(b"passes %d%s\n" % (n, b"a" * n) for n in lengths))
+        self.assertEqual(self.saved("expectations.txt"), path.read_bytes())
 
     def test_the_expectations_file_saves_and_opens_byte_for_byte(self):
         self.open_page()
@@ -756,14 +759,65 @@ class Page(unittest.TestCase):
                  'line 4: "blockd" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 '
                  'or blocked-by-3'),
                 ("seven_fields.txt", b"blocked 1 2 3 4 5 6 7\n",
-                 "line 1: more than 6 fields after the verdict"),
-                ("two_verdicts.txt", b"passes q 2 3 4 5 6\r\nblocked q 2 3 4 5 6\n",
-                 "line 2 expects the record of line 1 to get blocked, and line 1 passes")):
+                 "line 1: more than 6 fields after the verdict")):
             with self.subTest(file=name):
                 bad = pathlib.Path(self.scratch.name, name)
                 bad.write_bytes(data)
                 self.assertEqual(self.open_expectations(bad), refused.format(name, why))
                 self.assertEqual(self.expects(), taken)
+
+    def test_an_expectations_file_keeps_its_lines_and_undo_brings_back_what_replaced_them(self):
+        # Comments, a blank line, CR LF, two lines for one record, and no line feed at the end:
+        # saved unchanged, the same bytes; a changed expectation changes its own line, a new one
+        # comes at the end.
+        self.open_page()
+        self.choose_case(CASES_DIR / "worked_example")
+        lines = [b"# the worked example\r\n", b"blocked A1 B7 9 800 Q X\r\n",
+                 b"blocked-by-1 A1 B7 9 800 Q X\n", b"\n", b"passes A2 B7 9 80 Q X\n",
+                 b"blocked-by-3 D D D"]
+        path = pathlib.Path(self.scratch.name, "commented.txt")
+        path.write_bytes(b"".join(lines))
+        self.assertEqual(self.open_expectations(path),
+                         "4 expectations taken from the file commented.txt.")
+        self.assertEqual(self.expects(), [("blocked", "holds"), ("passes", "holds"), ("", ""),
+                                          ("blocked-by-3", "holds")])
+        self.assertEqual(self.js("return document.querySelector('#records tbody .result')"
+                                 ".textContent"), "blocked: holdsblocked by rule 1: holds")
+        self.assertEqual([self.summary(), self.js("return [document.getElementById('expect-count')"
+                                                  ".textContent, document.getElementById("
+                                                  "'expect-summary').dataset.allHold]")],
+                         ["All 4 expectations hold.", ["All 4 expectations hold.", "true"]])
+
+        def saved():
+            self.js("document.getElementById('save-expect').click()")
+            return self.saved("expectations.txt")
+
+        self.assertEqual(saved(), path.read_bytes())
+        self.expect(2, "blocked")
+        self.expect(3, "blocked-by-2")
+        lines[4] = b"blocked A2 B7 9 80 Q X\n"
+        changed = b"".join(lines) + b"\nblocked-by-2 C 1 2 3 4 5\n"
+        self.assertEqual(saved(), changed)
+        self.assertEqual(self.js("return document.getElementById('expect-note').hidden"), True)
+        self.assertEqual(self.summary(), "4 of 5 expectations hold; 1 fails.")
+        # Expectations replaced by a file, or by what each record gets, come back with Undo.
+        empty = pathlib.Path(self.scratch.name, "empty.txt")
+        empty.write_bytes(b"")
+        self.assertEqual(self.open_expectations(empty),
+                         "0 expectations taken from the file empty.txt.")
+        self.js("document.getElementById('copy-verdicts').click()")
+        self.assertEqual(self.summary(), "All 4 expectations hold.")
+        for n, before in enumerate((b"", changed, b"")):
+            with self.subTest(undo=n):
+                runs = self.runs()
+                self.js("document.getElementById('undo-expect').click()")
+                self.wait_for_report(runs)
+                self.assertEqual(saved(), before)
+                if n == 1:
+                    self.assertEqual(self.expects(), [("blocked", "holds"), ("blocked", "fails"),
+                                                      ("blocked-by-2", "holds"),
+                                                      ("blocked-by-3", "holds")])
+        self.assertTrue(self.js("return document.getElementById('undo-expect').disabled"))
 
     def test_the_link_and_the_kept_case_carry_the_expectations(self):
         case = CASES_DIR / "worked_example"
@@ -845,7 +899,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return document.getElementById('proposal-changes')"
                                  ".textContent"), "rule 1, field 1: A1 becomes A")
         self.js("document.getElementById('apply-proposal').click()")
-        self.wait_until(lambda: self.summary() == "4 of 4 expectations hold.", "the proposal used")
+        self.wait_until(lambda: self.summary() == "All 4 expectations hold.", "the proposal used")
         self.assertEqual(self.js("return document.getElementById('config').value"), proposed)
         self.assertEqual(self.proposal()[:3], [
             "0", "The rules meet every expectation already: no field needs to change.", proposed])
@@ -873,14 +927,16 @@ class Page(unittest.TestCase):
         self.expect(2, "blocked-by-1")
         self.assertEqual(self.proposal()[:2], [
             "none", "No configuration of three rules meets every expectation: rule 1 must block "
-            "record 2, and any rule that does also blocks record 1, which is expected to pass: "
-            "each of its fields is a prefix of the same field of record 2."])
+            "record 2 (line 2), and any rule that does also blocks record 1 (line 1), which is "
+            "expected to pass: each of its fields is a prefix of the same field of record 2 "
+            "(line 2)."])
         # The two records gone from the input, their expectations are still to be met.
         self.put_packets("p 1 1 1 1 1\nx 1 1 1 1 1\ny 1 1 1 1 1\nz 1 1 1 1 1\nw 1 1 1 1 1")
         self.assertEqual(self.proposal()[1], "No configuration of three rules meets every "
-                         "expectation: rule 1 must block missing expectation 2, and any rule that "
-                         "does also blocks missing expectation 1, which is expected to pass: each "
-                         "of its fields is a prefix of the same field of missing expectation 2.")
+                         "expectation: rule 1 must block missing expectation 2 (line 2), and any "
+                         "rule that does also blocks missing expectation 1 (line 1), which is "
+                         "expected to pass: each of its fields is a prefix of the same field of "
+                         "missing expectation 2 (line 2).")
         for _ in range(2):
             self.js("document.querySelector('#expect-missing button').click()")
         # A rule that blocks two of the four blocks the one that passes too.
@@ -889,8 +945,9 @@ class Page(unittest.TestCase):
             self.expect(row, "blocked")
         self.assertEqual(self.proposal()[:2], [
             "none", "No configuration of three rules meets every expectation: more than three "
-            "rules would be needed: no three rules block each of record 2, record 3, record 4 "
-            "and record 5 without also blocking a record that they must not."])
+            "rules would be needed: no three rules block each of record 2 (line 2), record 3 "
+            "(line 3), record 4 (line 4) and record 5 (line 5) without also blocking a record "
+            "that they must not."])
 
     def test_proposals_are_the_fewest_that_an_exhaustive_search_finds(self):
         # Random cases of filter_model's small world, opened as expectations files: the page's

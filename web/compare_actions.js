@@ -28,18 +28,23 @@ function fail(text) {
   else comparison_view.show(null);
 }
 
+// Stops what is under way, whose answer would be of inputs that are no longer the page's.
+function waiting() {
+  clearTimeout(compare_state.typing);
+  stop_job('compare');
+  document.body.dataset.compare = 'working';
+}
+
 // Compares the configurations, and weighs the expectations that stand; while a file of
 // expectations waits for the report to take it or refuse it, the report's end does this again.
 // The body's data-compare is "working" until the newest answer is shown ("ready"), or "failed".
 export async function compare() {
-  clearTimeout(compare_state.typing);
-  document.body.dataset.compare = 'working';
+  waiting();
   if (expect_state.pending) return;
   const sources = [source_of(inputs.config), { name: 'expectations', blob: expect_state.file() }];
   if (comparing()) sources.push(source_of(inputs.compare));
   const total = sources.reduce((sum, source) => sum + source.blob.size, 0);
   if (total > INPUT_LIMIT) {
-    stop_job('compare');
     fail(`These configurations are too large for this page to compare: it takes at most ` +
          `${mebibytes(INPUT_LIMIT)}, and these are ${mebibytes(total)}.`);
     return;
@@ -60,8 +65,7 @@ export async function compare() {
 // The configuration to compare with, typed: compared once typing has paused, and linked.
 export function compare_typed() {
   user_acts();
-  clearTimeout(compare_state.typing);
-  document.body.dataset.compare = 'working';
+  waiting();
   compare_state.typing = setTimeout(compare, TYPING_PAUSE);
   update_case();
 }
@@ -77,12 +81,12 @@ export function compare_file() {
 }
 
 // Expects of each record given (each {verdict, key}) its verdict, unless the record has an
-// expectation already; then checks them all again.
+// expectation already, as one change that Undo takes back; then checks them all again.
 function expect_records(records) {
   user_acts();
-  for (const { verdict, key } of records) {
-    if (key !== null && !expect_state.verdicts.has(key)) expect_state.set(key, verdict);
-  }
+  expect_state.set_all(records.filter(({ key }) => key !== null &&
+                                      expect_state.words_of(key).length === 0)
+    .map(({ key, verdict }) => [key, verdict]));
   run();
 }
 

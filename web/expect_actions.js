@@ -34,7 +34,17 @@ export async function open_expectations(picker) {
     return;
   }
   // The next report reads it, and its expectations replace the page's unless it is refused.
-  expect_state.read_next(new Blob([bytes]), `the file ${chosen.name}`);
+  expect_state.read_next(new Uint8Array(bytes), `the file ${chosen.name}`);
+  run();
+}
+
+// Brings back the expectations as they were before they were last replaced (by a file, or by
+// what each record gets), and checks them again.
+export function undo_expectations() {
+  if (!expect_state.undo()) return;
+  user_acts();
+  expect_view.say('');
+  expect_view.refresh();
   run();
 }
 
@@ -47,8 +57,8 @@ export function stop_solving() {
 
 export async function solve() {
   stop_solving();
-  const keys = Array.from(expect_state.verdicts.keys());
-  if (keys.length === 0) {
+  const lines = expect_state.expectations();
+  if (lines.length === 0) {
     proposal_view.fail('There are no expectations to meet: choose what a record should get in ' +
                        'its row first.');
     return;
@@ -68,7 +78,7 @@ export async function solve() {
     return;
   }
   if (answer !== null) {
-    proposal_view.show(answer.proposal, answer.rules, (n) => expect_view.name_of(keys[n]));
+    proposal_view.show(answer.proposal, answer.rules, (n) => expect_view.name_of(lines[n]));
   }
 }
 

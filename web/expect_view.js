@@ -9,10 +9,12 @@ import { records_view } from './records_view.js';
 
 export const expect_view = {
   summary: document.getElementById('expect-summary'),
+  count: document.getElementById('expect-count'),
   note: document.getElementById('expect-note'),
   only_failures: document.getElementById('only-failures'),
   missing_section: document.getElementById('expect-missing-section'),
   missing: document.getElementById('expect-missing'),
+  undo_button: document.getElementById('undo-expect'),
   // The answer shown, and its expectations checked as they stand (expect_state.take_pending).
   answer: null,
   checked: [],
@@ -37,50 +39,59 @@ export const expect_view = {
     this.answer = null;
     this.checked = [];
     this.summary.textContent = '';
+    this.count.textContent = '';
+    delete this.summary.dataset.allHold;
     this.missing.replaceChildren();
     this.missing_section.hidden = true;
   },
 
   // Shows every expectation as expect_state has it now.
   refresh() {
+    this.undo_button.disabled = expect_state.replaced.length === 0;
     const answer = this.answer;
     if (!answer) return;
     Array.from(records_view.body.rows, (row, r) => update_row(row, answer.records[r], answer));
     const missing = this.missing_expectations();
     this.missing.replaceChildren(...missing.map((e) => missing_item(e, answer)));
     this.missing_section.hidden = missing.length === 0;
-    this.summary.textContent = summary_words(answer, missing);
+    const words = summary_words(answer, missing);
+    this.summary.textContent = words;
+    this.count.textContent = words;
   },
 
-  // The expectations whose record is not in the answer's, each as the answer's check has it.
+  // The expectation lines whose record is not in the answer's, in their order, each as the
+  // answer's check has it.
   missing_expectations() {
     const present = new Set(this.answer.records.map((record) => record.key));
-    const checked = new Map(this.checked.map((e) => [e.key, e]));
+    const checked = new Map();
+    for (const e of this.checked) checked.set(`${e.verdict} ${e.key}`, e);
     const missing = [];
-    for (const key of expect_state.verdicts.keys()) {
-      if (!present.has(key) && checked.has(key)) missing.push(checked.get(key));
+    for (const line of expect_state.expectations()) {
+      const e = checked.get(`${line.word} ${line.key}`);
+      if (!present.has(line.key) && e) missing.push(e);
     }
     return missing;
   },
 
-  // The name of the expectation of key, as the page shows it: "record N" for the first record
-  // that has the key, else its place in the list of missing ones.
-  name_of(key) {
+  // The name of an expectation line, as the page shows it: "record N" for the first record that
+  // has its key, else its place in the list of missing ones; then its line in the file.
+  name_of(line) {
     const answer = this.answer;
-    const record = answer ? answer.records.findIndex((r) => r.key === key) : -1;
-    if (record >= 0) return `record ${record + 1}`;
-    const place = answer ? this.missing_expectations().findIndex((e) => e.key === key) : -1;
-    return place >= 0 ? `missing expectation ${place + 1}` : 'an expectation';
+    const at = `line ${expect_state.lines.indexOf(line) + 1}`;
+    const record = answer ? answer.records.findIndex((r) => r.key === line.key) : -1;
+    if (record >= 0) return `record ${record + 1} (${at})`;
+    const place = answer ?
+      this.missing_expectations().findIndex((e) => e.key === line.key) : -1;
+    return place >= 0 ? `missing expectation ${place + 1} (${at})` : at;
   },
 
-  // Expects of each record the verdict that it gets now.
+  // Expects of each record the verdict that it gets now, as one change that Undo takes back.
   copy_verdicts() {
     if (!this.answer) return;
-    for (const record of this.answer.records) {
-      if (record.key !== null) {
-        expect_state.set(record.key, this.answer.verdict_words[record.outcome]);
-      }
-    }
+    const verdicts = this.answer.records.filter((record) => record.key !== null)
+      .map((record) => [record.key, this.answer.verdict_words[record.outcome]]);
+    expect_state.set_all(verdicts);
+    this.say('');
     this.refresh();
     this.changed();
   },
@@ -131,17 +142,23 @@ function result_of(word, why) {
   return why === '' ? 'holds' : 'fails';
 }
 
+// A row shows each line that expects a verdict of its record: the menu the first's verdict,
+// data-expect its word, and data-expect-result "fails" where any of them fails.
 function update_row(row, record, answer) {
-  const word = record.key === null ? '' : expect_state.verdicts.get(record.key) || '';
-  const why = word ? reason_of(record, word, answer) : '';
-  const result = result_of(word, why);
+  const words = record.key === null ? [] : expect_state.words_of(record.key);
+  const results = words.map((word) => ({ word, why: reason_of(record, word, answer) }));
+  const failing = results.find((result) => result.why !== '');
   const cell = row.querySelector('td.expect');
-  cell.querySelector('select').value = word;
-  row.dataset.expect = word;
-  row.dataset.expectResult = result;
-  cell.querySelector('.result').replaceChildren(result_view(result, why, record.fields,
-                                                            answer.rules));
-  row.hidden = expect_view.only_failures.checked && result !== 'fails';
+  cell.querySelector('select').value = words.length ? words[0] : '';
+  row.dataset.expect = words.length ? words[0] : '';
+  row.dataset.expectResult = words.length ? result_of(words[0], failing ? failing.why : '') : '';
+  const views = results.map(({ word, why }) => {
+    const view = result_view(result_of(word, why), why, record.fields, answer.rules);
+    if (results.length > 1) view.prepend(`${verdict_shown(word)}: `);
+    return view;
+  });
+  cell.querySelector('.result').replaceChildren(...views);
+  row.hidden = expect_view.only_failures.checked && row.dataset.expectResult !== 'fails';
 }
 
 // "holds", or "fails: " and why; nothing for no expectation.
@@ -168,23 +185,25 @@ function missing_item(e, answer) {
   return item;
 }
 
+// How many expectation lines hold, as the checker counts them; data-all-hold says that each of
+// at least one does.
 function summary_words(answer, missing) {
-  let count = 0;
-  let held = 0;
-  const counted = new Set();
+  const records = new Map();
   for (const record of answer.records) {
-    const word = record.key === null ? undefined : expect_state.verdicts.get(record.key);
-    if (word === undefined || counted.has(record.key)) continue;
-    counted.add(record.key);
-    count += 1;
-    if (reason_of(record, word, answer) === '') held += 1;
+    if (record.key !== null && !records.has(record.key)) records.set(record.key, record);
   }
-  for (const e of missing) {
-    count += 1;
-    if (e.why === '') held += 1;
-  }
-  expect_view.summary.dataset.held = String(held);
-  expect_view.summary.dataset.count = String(count);
+  const lines = expect_state.expectations();
+  const present = lines.filter((line) => records.has(line.key));
+  const count = present.length + missing.length;
+  const held = present.filter((line) => reason_of(records.get(line.key), line.word, answer) === '')
+    .length + missing.filter((e) => e.why === '').length;
+  const summary = expect_view.summary;
+  summary.dataset.held = String(held);
+  summary.dataset.count = String(count);
+  if (count > 0 && held === count) summary.dataset.allHold = 'true';
+  else delete summary.dataset.allHold;
   if (count === 0) return 'No expectations yet: choose what a record should get in its row.';
-  return `${held} of ${count} expectations hold` + (held === count ? '.' : `; ${count - held} fail.`);
+  if (held === count) return count === 1 ? 'The expectation holds.' : `All ${count} expectations hold.`;
+  const failing = count - held;
+  return `${held} of ${count} expectations hold; ${failing} fail${failing === 1 ? 's' : ''}.`;
 }

@@ -5,7 +5,7 @@ import { catch_the_rest, compare, compare_file, compare_typed,
          expect_differences } from './compare_actions.js';
 import { expect_state } from './expectations.js';
 import { expect_view } from './expect_view.js';
-import { forget_replaced, open_expectations, solve, stop_solving, undo,
+import { forget_replaced, open_expectations, solve, stop_solving, undo, undo_expectations,
          use_proposal } from './expect_actions.js';
 import { input_of, inputs, save_as, set_text, use_text } from './inputs.js';
 import { copy_report, open_case, open_new_link, run, run_after_typing, share_link, update_case,
@@ -71,6 +71,7 @@ function listen_to_expectations() {
   by_id('save-expect').addEventListener('click',
                                         () => save_as(expect_state.file(), 'expectations.txt'));
   by_id('copy-verdicts').addEventListener('click', () => expect_view.copy_verdicts());
+  by_id('undo-expect').addEventListener('click', undo_expectations);
   by_id('only-failures').addEventListener('change', () => expect_view.refresh());
   by_id('solve').addEventListener('click', solve);
   by_id('apply-proposal').addEventListener('click', use_proposal);

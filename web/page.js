@@ -156,7 +156,7 @@ export async function open_case() {
     use_bytes(inputs.packets, found.packets, from);
     use_bytes(inputs.compare, found.compare, from);
     expect_state.clear();
-    if (found.expect.length > 0) expect_state.read_next(new Blob([found.expect]), `the ${from}`);
+    if (found.expect.length > 0) expect_state.read_next(found.expect, `the ${from}`);
     run();
   } catch (error) {
     document.body.dataset.opened = link_state.touched ? 'ignored' : 'refused';
