@@ -304,9 +304,8 @@ class Page(unittest.TestCase):
              [shadowed.format(2, 1, 2), shadowed.format(3, 1, 3)]),
             (b"a b c d e f  g h i j k l", [empty.format(3, "only 12 of the 18", 3, 13, 18)]),
             (b"a b c d e f  g h i j k l  m n o", []),
-            (b"", [empty.format(1, "no", 1, 1, 6), empty.format(2, "no", 2, 7, 12),
-                   shadowed.format(2, 1, 2), empty.format(3, "no", 3, 13, 18),
-                   shadowed.format(3, 1, 3)]),
+            (b"a", [empty.format(2, "only 1 of the 18", 2, 7, 12),
+                    empty.format(3, "only 1 of the 18", 3, 13, 18), shadowed.format(3, 2, 3)]),
             (b"a b c d e f  \0x \0x \0x \0x \0x \0x  g h i j k l",
              ["Rule 2 is empty, so it blocks every packet: each of its fields holds nothing "
               "before a NUL byte.", shadowed.format(3, 2, 3)]),
@@ -682,10 +681,10 @@ class Page(unittest.TestCase):
         self.put_packets("a1 2 3 4 5 6")
         self.assertEqual(self.expects(), [("", "")])
         self.assertEqual(self.missing(), [("blocked-by-2", "holds",
-                                           "blocked by rule 2: b1 2 3 4 5 6  holds Drop")])
+                                           "blocked-by-2: b1 2 3 4 5 6  holds Drop")])
         self.put_config("a * * * * *  x * * * * *  b * * * * *")
         self.assertEqual(self.missing()[0][:2], ("blocked-by-2", "fails"))
-        self.assertEqual(self.summary(), "0 of 1 expectations hold; 1 fail.")
+        self.assertEqual(self.summary(), "0 of 1 expectations hold; 1 fails.")
         self.put_packets("b1 2 3 4 5 6")
         self.assertEqual(self.expects(), [("blocked-by-2", "fails")])
         self.put_packets("")
@@ -782,7 +781,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.expects(), [("blocked", "holds"), ("passes", "holds"), ("", ""),
                                           ("blocked-by-3", "holds")])
         self.assertEqual(self.js("return document.querySelector('#records tbody .result')"
-                                 ".textContent"), "blocked: holdsblocked by rule 1: holds")
+                                 ".textContent"), "blocked: holdsblocked-by-1: holds")
         self.assertEqual([self.summary(), self.js("return [document.getElementById('expect-count')"
                                                   ".textContent, document.getElementById("
                                                   "'expect-summary').dataset.allHold]")],
@@ -900,6 +899,7 @@ class Page(unittest.TestCase):
                                  ".textContent"), "rule 1, field 1: A1 becomes A")
         self.js("document.getElementById('apply-proposal').click()")
         self.wait_until(lambda: self.summary() == "All 4 expectations hold.", "the proposal used")
+        self.assertEqual(self.js("return document.activeElement.id"), "undo")
         self.assertEqual(self.js("return document.getElementById('config').value"), proposed)
         self.assertEqual(self.proposal()[:3], [
             "0", "The rules meet every expectation already: no field needs to change.", proposed])
@@ -907,7 +907,7 @@ class Page(unittest.TestCase):
         self.js("document.getElementById('undo').click()")
         self.wait_for_report(runs)
         self.assertEqual(self.saved_inputs(), case_inputs(case))
-        self.assertEqual(self.summary(), "3 of 4 expectations hold; 1 fail.")
+        self.assertEqual(self.summary(), "3 of 4 expectations hold; 1 fails.")
         self.assertTrue(self.js("return document.getElementById('undo').disabled"))
         # Once the user has changed the configuration, Undo would throw that away: it is off.
         self.js("document.getElementById('solve').click()")
@@ -930,6 +930,8 @@ class Page(unittest.TestCase):
             "record 2 (line 2), and any rule that does also blocks record 1 (line 1), which is "
             "expected to pass: each of its fields is a prefix of the same field of record 2 "
             "(line 2)."])
+        # Without a configuration to propose, the box of one is not shown.
+        self.assertTrue(self.js("return document.getElementById('proposal-config').hidden"))
         # The two records gone from the input, their expectations are still to be met.
         self.put_packets("p 1 1 1 1 1\nx 1 1 1 1 1\ny 1 1 1 1 1\nz 1 1 1 1 1\nw 1 1 1 1 1")
         self.assertEqual(self.proposal()[1], "No configuration of three rules meets every "
@@ -1099,8 +1101,13 @@ class Page(unittest.TestCase):
                     if scheme == "dark":
                         self.skipTest(f"{ENGINE}'s automation cannot set the color scheme")
                 try:
+                    # Each mark of an expectation, the strength's list and a comparison shown.
                     self.open_page()
                     self.choose_case(CASES_DIR / "worked_example")
+                    self.js("document.getElementById('copy-verdicts').click()")
+                    self.expect(2, "blocked")
+                    self.type_into("compare-config", "A * * * * *")
+                    self.compared()
                     self.assertEqual(self.js(AXE.read_text() + "\n" + found), [])
                 finally:
                     self.browser.color_scheme("light")
@@ -1114,20 +1121,86 @@ class Page(unittest.TestCase):
         self.assertEqual(unnamed, [])
 
     def test_narrow_and_zoomed_pages_need_no_sideways_scrolling(self):
-        # 320 CSS pixels, and a 1280-pixel window at 200% zoom, which gives the page 640.
+        # 320 and 400 CSS pixels, and a 1280-pixel window at 200% zoom, which gives the page 640:
+        # neither the page nor the records' table scrolls sideways, each record is still a row
+        # with its marks, its menu is in the window, and a short address is never broken.
         case = CASES_DIR / "full_tables"
-        for width, scale in ((320, 1), (640, 2)):
+        for width, scale in ((320, 1), (400, 1), (640, 2)):
             with self.subTest(width=width):
                 if not self.browser.viewport(width, 800, scale):
                     self.skipTest(f"{ENGINE}'s window is never {width} CSS pixels wide")
                 try:
                     self.open_page()
+                    self.js("document.getElementById('example').click()")
+                    self.wait_until(lambda: self.summary() == "All 4 expectations hold.",
+                                    "the example")
                     self.choose("packets-file", case / "kivinput.txt")
-                    overflow = self.js("return document.documentElement.scrollWidth - "
-                                       "document.documentElement.clientWidth")
-                    self.assertLessEqual(overflow, 0)
+                    self.assertEqual(self.js("""
+                        const sideways = (element) => element.scrollWidth - element.clientWidth;
+                        const rows = document.querySelectorAll('#records tbody tr');
+                        return [sideways(document.documentElement),
+                                sideways(document.querySelector('.table')),
+                                Array.from(rows).every((row) => row.dataset.blockedBy !== undefined),
+                                Array.from(document.querySelectorAll('#records select')).every(
+                                  (select) => select.getBoundingClientRect().right <= innerWidth),
+                                rows.length > 0]"""), [0, 0, True, True, True])
+                    self.put_packets("TCP 10.0.0.7 4000 192.168.1.1 23 SYN")
+                    lines = self.js("""
+                        return Array.from(document.querySelectorAll('#records .fields code'),
+                                          (code) => code.getClientRects().length)""")
+                    self.assertEqual(set(lines), {1}, lines)
                 finally:
                     self.browser.viewport(*browsers.WINDOW)
+
+    def test_a_first_use_shows_the_way_and_the_example_comes_with_its_expectations(self):
+        self.open_page()
+        shown = ("return ['first-use', 'warnings-section'].map((id) =>"
+                 " !document.getElementById(id).hidden)")
+        self.assertEqual(self.js(shown), [True, False])
+        self.put_config("a")
+        self.assertEqual(self.js(shown), [False, True])
+        runs = self.runs()
+        self.js("document.getElementById('example').click()")
+        self.wait_for_report(runs)
+        self.assertEqual([self.js("return document.getElementById('expect-note').textContent"),
+                          self.summary(), len(self.missing())],
+                         ["4 expectations taken from the example.", "All 4 expectations hold.", 0])
+        self.assertEqual(self.js("return document.getElementById('expect-summary')"
+                                 ".dataset.allHold"), "true")
+
+    def test_an_exercise_guides_and_cannot_be_broken_by_a_click(self):
+        case = CASES_DIR / "worked_example"
+        config, packets = case_inputs(case)
+        self.open_page(self.http_url)
+        self.choose_case(case)
+        self.js("document.getElementById('copy-verdicts').click()")
+        self.js("test_hooks.copied = null; document.getElementById('share-exercise').click()")
+        self.wait_until(lambda: self.js("return test_hooks.copied"), "the exercise's link")
+        link = self.js("return test_hooks.copied")
+        names = ("config", "packets", "expect", "mode")
+        expect = (b"blocked-by-1 A1 B7 9 800 Q X\npasses A2 B7 9 80 Q X\n"
+                  b"blocked-by-2 C 1 2 3 4 5\nblocked-by-3 D D D\n")
+        self.assertEqual(case_of_link(link.split("#", 1)[1], names), (b"", packets, expect, b"\1"))
+        self.reopen(link)
+        self.wait_for_report(0)
+        offered = """
+            return ['solve', 'copy-verdicts', 'expect-file', 'clear', 'example', 'exercise',
+                    'leave-exercise'].map((id) => document.getElementById(id).offsetParent !== null)
+              .concat([document.getElementById('packets').readOnly,
+                       Array.from(document.querySelectorAll('#records select'))
+                         .every((select) => select.disabled)])"""
+        self.assertEqual(self.js("return document.body.dataset.mode"), "exercise")
+        self.assertEqual(self.js(offered), [False] * 5 + [True] * 4)
+        self.assertEqual(self.summary(), "1 of 4 expectations hold; 3 fail.")
+        self.put_config(config.decode())
+        self.assertEqual(self.summary(), "All 4 expectations hold.")
+        self.assertEqual(case_of_link(self.fragment(), names), (config, packets, expect, b"\1"))
+        runs = self.runs()
+        self.js("document.getElementById('leave-exercise').click()")
+        self.wait_for_report(runs)
+        self.assertEqual([self.js("return document.body.dataset.mode || null")] + self.js(offered),
+                         [None] + [True] * 5 + [False] * 4)
+        self.assertEqual(case_of_link(self.fragment(), names), (config, packets, expect, b""))
 
 
 if __name__ == "__main__":

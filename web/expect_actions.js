@@ -88,6 +88,7 @@ export function use_proposal() {
   solve_state.replaced.push(input_as_it_is(inputs.config));
   use_bytes(inputs.config, proposal_view.bytes, 'proposal');
   undo_button.disabled = false;
+  undo_button.focus();
   run();
 }
 

@@ -5,6 +5,7 @@
 // worker's answer to a report (worker.js).
 import { fields_view, words_view } from './bytes_view.js';
 import { expect_state } from './expectations.js';
+import { mode_state } from './mode.js';
 import { records_view } from './records_view.js';
 
 export const expect_view = {
@@ -25,7 +26,10 @@ export const expect_view = {
   show(answer, checked) {
     this.answer = answer;
     this.checked = checked;
-    Array.from(records_view.body.rows, (row, r) => row.append(expect_cell(answer, r)));
+    Array.from(records_view.body.rows, (row, r) => {
+      row.append(expect_cell(answer, r));
+      records_view.label(row);
+    });
     this.refresh();
   },
 
@@ -41,6 +45,7 @@ export const expect_view = {
     this.summary.textContent = '';
     this.count.textContent = '';
     delete this.summary.dataset.allHold;
+    delete this.count.dataset.allHold;
     this.missing.replaceChildren();
     this.missing_section.hidden = true;
   },
@@ -55,8 +60,11 @@ export const expect_view = {
     this.missing.replaceChildren(...missing.map((e) => missing_item(e, answer)));
     this.missing_section.hidden = missing.length === 0;
     const words = summary_words(answer, missing);
-    this.summary.textContent = words;
-    this.count.textContent = words;
+    for (const view of [this.summary, this.count]) {
+      view.textContent = words;
+      if (this.summary.dataset.allHold) view.dataset.allHold = 'true';
+      else delete view.dataset.allHold;
+    }
   },
 
   // The expectation lines whose record is not in the answer's, in their order, each as the
@@ -104,10 +112,9 @@ export const expect_view = {
   },
 };
 
-// The verdicts as the menu shows them, by their words.
+// A verdict as the page shows it: its word, as the expectations file writes it.
 export function verdict_shown(word) {
-  if (!word) return 'no expectation';
-  return word.replace(/^blocked-by-(\d)$/, 'blocked by rule $1');
+  return word || 'no expectation';
 }
 
 // The cell of record number r + 1: its select, and the words of its result.
@@ -124,6 +131,8 @@ function expect_cell(answer, r) {
     select.disabled = true;
     select.title = 'This record is too long to be given an expectation in the page.';
   }
+  // An exercise's expectations are the exercise's.
+  if (mode_state.exercise) select.disabled = true;
   select.addEventListener('change', () => expect_view.choose(record.key, select.value));
   const result = document.createElement('div');
   result.className = 'result';
@@ -177,7 +186,7 @@ function missing_item(e, answer) {
   item.dataset.expectResult = result;
   const drop = document.createElement('button');
   drop.type = 'button';
-  drop.className = 'drop';
+  drop.className = 'drop not-in-exercise';
   drop.textContent = 'Drop';
   drop.addEventListener('click', () => expect_view.choose(e.key, ''));
   item.append(`${verdict_shown(e.verdict)}: `, fields_view(e.fields), ' ',

@@ -12,7 +12,7 @@ export const inputs = {
             save: by_id('save-config'), name: 'kivconfg.txt', what: 'configuration',
             file: null },
   packets: { box: by_id('packets'), picker: by_id('packets-file'), note: by_id('packets-source'),
-             save: by_id('save-packets'), name: 'kivinput.txt', what: 'packet input',
+             save: by_id('save-packets'), name: 'kivinput.txt', what: 'packet file',
              file: null },
   compare: { box: by_id('compare-config'), picker: by_id('compare-file'),
              note: by_id('compare-source'), save: by_id('save-compare'), name: 'kivconfg.txt',

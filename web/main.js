@@ -1,6 +1,6 @@
 // The page's entry: wires each control to its flow, once browser_floor.js has found every feature
 // of the browser that the page needs.
-import { example_config, example_packets } from 'built/example';
+import { example_config, example_expectations, example_packets } from 'built/example';
 import { catch_the_rest, compare, compare_file, compare_typed,
          expect_differences } from './compare_actions.js';
 import { expect_state } from './expectations.js';
@@ -8,8 +8,8 @@ import { expect_view } from './expect_view.js';
 import { forget_replaced, open_expectations, solve, stop_solving, undo, undo_expectations,
          use_proposal } from './expect_actions.js';
 import { input_of, inputs, save_as, set_text, use_text } from './inputs.js';
-import { copy_report, open_case, open_new_link, run, run_after_typing, share_link, update_case,
-         use_file, user_acts } from './page.js';
+import { copy_report, leave_exercise, open_case, open_new_link, run, run_after_typing,
+         share_exercise, share_link, update_case, use_file, user_acts } from './page.js';
 import { report_view } from './report_view.js';
 
 const by_id = (id) => document.getElementById(id);
@@ -41,11 +41,13 @@ function listen_to_report() {
     const report = report_view.blob();
     if (report) save_as(report, 'report.txt');
   });
-  // The example of the packaged examples/ folder.
+  // The example of the packaged examples/ folder, its expectations too, in place of those of
+  // the page, which Undo brings back.
   by_id('example').addEventListener('click', () => {
     user_acts();
     set_text(inputs.config, example_config);
     set_text(inputs.packets, example_packets);
+    expect_state.read_next(new TextEncoder().encode(example_expectations), 'the example');
     run();
   });
   // Empties the inputs and the expectations, and so what is kept (update_case keeps nothing for
@@ -57,6 +59,8 @@ function listen_to_report() {
     run();
   });
   by_id('share').addEventListener('click', share_link);
+  by_id('share-exercise').addEventListener('click', share_exercise);
+  by_id('leave-exercise').addEventListener('click', leave_exercise);
   // A link opened in a page that is open already: only its fragment changes.
   window.addEventListener('hashchange', open_new_link);
 }

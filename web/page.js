@@ -10,6 +10,7 @@ import { CASE_LINK_LIMIT, decode_case, encode_case, keep_case, kept_case } from 
 import { expect_state } from './expectations.js';
 import { expect_view } from './expect_view.js';
 import { INPUT_LIMIT, input_of, inputs, source_of, take_file, use_bytes } from './inputs.js';
+import { is_exercise, mode_part, set_exercise } from './mode.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
 import { records_view } from './records_view.js';
 import { report_view } from './report_view.js';
@@ -122,7 +123,8 @@ export async function update_case() {
   let text = null;
   if (config.size + packets.size + compare.size <= INPUT_LIMIT) {
     try {
-      text = await encode_case({ config, packets, expect, compare }, KEPT_LIMIT);
+      text = await encode_case({ config, packets, expect, compare, mode: mode_part() },
+                               KEPT_LIMIT);
     } catch (error) {
       text = null;
     }
@@ -146,7 +148,7 @@ export async function open_case() {
     run();
     return;
   }
-  const from = link ? 'link' : 'kept case';
+  const from = link ? 'link' : 'last session';
   say(`Opening the ${from}\u2026`, 'working');
   try {
     const found = await decode_case(text, INPUT_LIMIT);
@@ -155,6 +157,7 @@ export async function open_case() {
     use_bytes(inputs.config, found.config, from);
     use_bytes(inputs.packets, found.packets, from);
     use_bytes(inputs.compare, found.compare, from);
+    set_exercise(is_exercise(found.mode));
     expect_state.clear();
     if (found.expect.length > 0) expect_state.read_next(found.expect, `the ${from}`);
     run();
@@ -217,13 +220,47 @@ export async function share_link() {
   }
   try {
     await navigator.clipboard.writeText(location.href);
-    say('The link is copied: it opens these inputs, and their report, in any browser.', 'ready');
+    say('The link is copied: it opens the inputs and the expectations, and their report, in any ' +
+        'browser.', 'ready');
   } catch (error) {
     say('The browser did not let the page copy: the link is the page\'s address, which holds ' +
-        'both inputs.', 'ready');
+        'the inputs and the expectations.', 'ready');
   }
 }
 
+
+// Copies a link that opens the packets and the expectations, without the rules, as an exercise.
+export async function share_exercise() {
+  const packets = input_of(inputs.packets);
+  let text = null;
+  if (packets.size <= INPUT_LIMIT) {
+    try {
+      text = await encode_case({ packets, expect: expect_state.blob(), mode: mode_part(true) },
+                               CASE_LINK_LIMIT);
+    } catch (error) {
+      text = null;
+    }
+  }
+  if (text === null) {
+    say('These packets and expectations are too large for a link: it would not hold all of ' +
+        'their bytes. Save them as files instead.', 'error');
+    return;
+  }
+  try {
+    await navigator.clipboard.writeText(`${location.href.split('#')[0]}#${text}`);
+    say('The exercise\'s link is copied: it opens these packets and expectations, without the ' +
+        'rules, for whoever opens it to write them.', 'ready');
+  } catch (error) {
+    say('The browser did not let the page copy the exercise\'s link.', 'error');
+  }
+}
+
+// Gives the page back as it is otherwise, keeping everything in it.
+export function leave_exercise() {
+  user_acts();
+  set_exercise(false);
+  run();
+}
 
 // Opens a link opened in a page that is open already, where only its fragment changes.
 export function open_new_link() {

@@ -46,6 +46,7 @@ export const proposal_view = {
     this.bytes = proposal.config;
     this.apply.disabled = false;
     this.words.textContent = proposal_words(proposal, result);
+    this.config.hidden = false;
     this.config.append(...config_view(proposal.tokens, proposal.changed, rules));
     this.changes.replaceChildren(...changes_view(proposal.tokens, proposal.changed, rules));
   },
@@ -63,6 +64,7 @@ export const proposal_view = {
     delete this.section.dataset.result;
     delete this.section.dataset.changes;
     this.words.textContent = '';
+    this.config.hidden = true;
     this.config.replaceChildren();
     this.changes.replaceChildren();
     this.bytes = null;

@@ -7,6 +7,7 @@ export const records_view = {
   body: document.getElementById('records').tBodies[0],
   empty_note: document.getElementById('records-note'),
   warnings_section: document.getElementById('warnings-section'),
+  first_use: document.getElementById('first-use'),
   warnings: document.getElementById('warnings'),
 
   // Shows the answer's records and warnings; gives how many records are blocked.
@@ -14,9 +15,12 @@ export const records_view = {
     this.body.replaceChildren(...answer.records.map(
         (record, r) => record_row(record, r + 1, answer.rules)));
     this.empty_note.hidden = answer.records.length !== 0;
-    this.empty_note.textContent = 'The packet input holds no record: its first field is empty.';
-    const warnings = rule_warnings(answer.rule_notes, answer.rule_fields_given,
-                                   answer.rules[0].length);
+    this.empty_note.textContent = 'The packet file holds no record: its first field is empty.';
+    // With no rules, the page says how to start in place of a warning for each empty rule.
+    const no_rules = answer.rule_fields_given === 0;
+    this.first_use.hidden = !no_rules;
+    const warnings = no_rules ? [] : rule_warnings(answer.rule_notes, answer.rule_fields_given,
+                                                   answer.rules[0].length);
     this.warnings.replaceChildren(...warnings.map((text) => {
       const item = document.createElement('li');
       item.textContent = text;
@@ -24,6 +28,12 @@ export const records_view = {
     }));
     this.warnings_section.hidden = warnings.length === 0;
     return answer.records.filter((record) => record.blocked_by !== 0).length;
+  },
+
+  // Gives each cell of a row the name of its column, as its data-label.
+  label(row) {
+    const names = document.getElementById('records').tHead.rows[0].cells;
+    Array.from(row.cells, (cell, n) => { cell.dataset.label = names[n].textContent; });
   },
 
   clear() {
@@ -78,7 +88,8 @@ function record_row(record, n, rules) {
 }
 
 // The rules that can never decide: an empty one blocks every packet, and one that an earlier
-// rule shadows blocks nothing that the earlier one has not blocked first.
+// rule shadows blocks nothing that the earlier one has not blocked first; for a configuration
+// that gives fields_given rule fields, at least one.
 function rule_warnings(notes, fields_given, per_rule) {
   const warnings = [];
   notes.forEach((note, r) => {
@@ -86,9 +97,8 @@ function rule_warnings(notes, fields_given, per_rule) {
     if (note.empty) {
       const first = r * per_rule;
       const why = fields_given <= first ?
-          `the configuration gives ${fields_given === 0 ? 'no' : `only ${fields_given} of the ` +
-              `${notes.length * per_rule}`} rule fields, and rule ${rule} would be fields ` +
-              `${first + 1} to ${first + per_rule}` :
+          `the configuration gives only ${fields_given} of the ${notes.length * per_rule} rule ` +
+              `fields, and rule ${rule} would be fields ${first + 1} to ${first + per_rule}` :
           'each of its fields holds nothing before a NUL byte';
       warnings.push(`Rule ${rule} is empty, so it blocks every packet: ${why}.`);
     }

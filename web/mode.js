@@ -1,0 +1,33 @@
+// The page's mode: an exercise, where a link made as one opened it, or the page as it is
+// otherwise. In an exercise the packet file and the expectations are shown but not editable,
+// what would change them or give the answer away is not offered (the elements of class
+// not-in-exercise, style.css), and one line says what to do. mode_state is the mode's one owner.
+
+// The byte of the link's mode part for an exercise (case.js).
+const EXERCISE = 1;
+
+const exercise_line = document.getElementById('exercise');
+const packets_box = document.getElementById('packets');
+
+export const mode_state = { exercise: false };
+
+// Makes the page an exercise, or the page as it is otherwise, keeping everything in it; the
+// body's data-mode is "exercise" in one.
+export function set_exercise(on) {
+  mode_state.exercise = on;
+  if (on) document.body.dataset.mode = 'exercise';
+  else delete document.body.dataset.mode;
+  exercise_line.hidden = !on;
+  packets_box.readOnly = on;
+}
+
+// The link's mode part, as a Blob: a byte for an exercise (the page's own mode unless exercise
+// is given), else nothing.
+export function mode_part(exercise = mode_state.exercise) {
+  return new Blob(exercise ? [new Uint8Array([EXERCISE])] : []);
+}
+
+// Whether a link's mode part (bytes) makes an exercise.
+export function is_exercise(part) {
+  return part.length === 1 && part[0] === EXERCISE;
+}
