@@ -1,4 +1,4 @@
-// The page's inputs, the configuration and the packet input, and a second configuration to
+// The page's inputs, the configuration and the packet file, and a second configuration to
 // compare the first with: each is the text of its box, or a file's bytes (a file chosen, or bytes
 // that the text area could not hold exactly). inputs is their one owner.
 

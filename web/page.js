@@ -1,17 +1,19 @@
 // The page's flows: has a worker make the report of the two inputs with the packet filter's core
 // and check the expectations, and shows them; the page's address links to the inputs (the
-// configuration to compare with too) and the expectations, which the browser keeps too. The
-// state that changes has two owners here, run_state (the report being made) and link_state (the
-// link and what is kept); the inputs and the expectations have theirs (inputs.js,
-// expectations.js). Dispatches "packet-filter-change" on the document whenever the inputs of the
-// report or the expectations change, and once the expectations of a file are taken or refused.
+// configuration to compare with too, and the page's mode) and the expectations, which the
+// browser keeps too, and the page copies a link to them, or to an exercise of them. The state
+// that changes has two owners here, run_state (the report being made) and link_state (the link
+// and what is kept); the inputs, the expectations and the mode have theirs (inputs.js,
+// expectations.js, mode.js). Dispatches "packet-filter-change" on the document whenever the
+// inputs of the report or the expectations change, and once the expectations of a file are
+// taken or refused.
 import { mebibytes } from './bytes_view.js';
 import { CASE_LINK_LIMIT, decode_case, encode_case, keep_case, kept_case } from './case.js';
 import { expect_state } from './expectations.js';
 import { expect_view } from './expect_view.js';
 import { INPUT_LIMIT, input_of, inputs, source_of, take_file, use_bytes } from './inputs.js';
-import { is_exercise, mode_part, set_exercise } from './mode.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
+import { is_exercise, mode_part, set_exercise } from './mode.js';
 import { records_view } from './records_view.js';
 import { report_view } from './report_view.js';
 
