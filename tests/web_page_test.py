@@ -1055,16 +1055,17 @@ class Page(unittest.TestCase):
                          [second.decode(), "each-more"])
 
     def test_the_strength_of_the_expectations_is_said_as_the_checker_says_it(self):
-        # The checker's cases whose expectations file the page takes; then the records that catch
-        # the rest, taken as expectations, catch every change.
+        # The checker's cases, one with two lines for one record, of which one fails; then the
+        # records that catch the rest, taken as expectations, catch every change.
         self.open_page()
-        for name in ("strength_examples", "strength_all_caught", "strength_nothing"):
+        for name in ("strength_examples", "strength_all_caught", "strength_nothing",
+                     "strength_failing"):
             case = CHECK_CASES / name
             with self.subTest(case=name):
                 self.put_config(case.joinpath("kivconfg.txt").read_text())
                 self.open_expectations(case / "expected.txt")
                 self.compared()
-                caught, counted = re.match(r"(\d+) of (\d+) changes",
+                caught, counted = re.search(r"(\d+) of (\d+) changes",
                                            case.joinpath("stderr").read_text()).groups()
                 self.assertEqual(self.js("""
                     const strength = document.getElementById('strength');

@@ -5,6 +5,7 @@
 import { mebibytes } from './bytes_view.js';
 import { comparison_view } from './comparison_view.js';
 import { expect_state } from './expectations.js';
+import { expect_view } from './expect_view.js';
 import { INPUT_LIMIT, inputs, source_of, take_file } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
 import { run, update_case, user_acts } from './page.js';
@@ -87,6 +88,7 @@ function expect_records(records) {
   expect_state.set_all(records.filter(({ key }) => key !== null &&
                                       expect_state.words_of(key).length === 0)
     .map(({ key, verdict }) => [key, verdict]));
+  expect_view.say('');
   run();
 }
 
