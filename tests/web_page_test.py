@@ -990,7 +990,8 @@ class Page(unittest.TestCase):
         """Waits until the page has shown the comparison and the strength of its newest inputs."""
         self.wait_until(lambda: self.js("return document.body.dataset.compare") != "working",
                         "the comparison")
-        self.assertEqual(self.js("return document.body.dataset.compare"), "ready", self.status())
+        self.assertEqual(self.js("return document.body.dataset.compare"), "ready",
+                         self.js("return document.getElementById('strength').textContent"))
 
     def lines_of(self, selector, head):
         """The items of the list selector as the checker writes them: head and the item's

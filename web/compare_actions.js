@@ -8,7 +8,7 @@ import { expect_state } from './expectations.js';
 import { expect_view } from './expect_view.js';
 import { INPUT_LIMIT, inputs, source_of, take_file } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
-import { run, update_case, user_acts } from './page.js';
+import { reporting, run, update_case, user_acts } from './page.js';
 import { strength_view } from './strength_view.js';
 
 // How long typing must pause before the comparison is made again, in milliseconds.
@@ -36,12 +36,13 @@ function waiting() {
   document.body.dataset.compare = 'working';
 }
 
-// Compares the configurations, and weighs the expectations that stand; while a file of
-// expectations waits for the report to take it or refuse it, the report's end does this again.
-// The body's data-compare is "working" until the newest answer is shown ("ready"), or "failed".
+// Compares the configurations, and weighs the expectations that stand; while a report is being
+// made, its end does this instead (main.js), once the expectations of a file it reads are taken
+// or refused, and its worker is done. The body's data-compare is "working" until the newest
+// answer is shown ("ready"), or "failed".
 export async function compare() {
   waiting();
-  if (expect_state.pending) return;
+  if (reporting()) return;
   const sources = [source_of(inputs.config), { name: 'expectations', blob: expect_state.file() }];
   if (comparing()) sources.push(source_of(inputs.compare));
   const total = sources.reduce((sum, source) => sum + source.blob.size, 0);

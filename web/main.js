@@ -85,7 +85,7 @@ function listen_to_expectations() {
 }
 
 // The comparison with a second configuration, and the strength of the expectations, are made
-// again whenever what they are of changes.
+// again whenever what they are of changes, after the report where one is being made.
 function listen_to_comparison() {
   inputs.compare.box.addEventListener('input', () => {
     use_text(inputs.compare);
@@ -93,6 +93,7 @@ function listen_to_comparison() {
   });
   inputs.compare.picker.addEventListener('change', compare_file);
   document.addEventListener('packet-filter-change', compare);
+  document.addEventListener('packet-filter-report', compare);
   document.getElementById('expect-differences').addEventListener('click', expect_differences);
   document.getElementById('catch-the-rest').addEventListener('click', catch_the_rest);
 }

@@ -5,8 +5,8 @@
 // that changes has two owners here, run_state (the report being made) and link_state (the link
 // and what is kept); the inputs, the expectations and the mode have theirs (inputs.js,
 // expectations.js, mode.js). Dispatches "packet-filter-change" on the document whenever the
-// inputs of the report or the expectations change, and once the expectations of a file are
-// taken or refused.
+// inputs of the report or the expectations change, and "packet-filter-report" once a report is
+// shown or cannot be.
 import { mebibytes } from './bytes_view.js';
 import { CASE_LINK_LIMIT, decode_case, encode_case, keep_case, kept_case } from './case.js';
 import { expect_state } from './expectations.js';
@@ -25,8 +25,9 @@ const KEPT_LIMIT = 2 * 1024 * 1024;
 
 const status_line = document.getElementById('status');
 
-// The report being made: the timer of a run after typing, and how many reports have been shown.
-const run_state = { typing: null, runs: 0 };
+// The report being made: the timer of a run after typing, how many reports have been shown, and
+// whether one is being made.
+const run_state = { typing: null, runs: 0, reporting: false };
 // The link: the current inputs as a case's text, once made (null if too long); how many times it
 // has been asked for, so that only the newest counts; whether it is kept (not after a damaged
 // link, until the user acts); and whether the user has typed or chosen anything yet.
@@ -51,9 +52,21 @@ function stop_report() {
   expect_view.clear();
 }
 
+// Whether a report is being made; once it is shown, or cannot be, "packet-filter-report" is
+// dispatched on the document.
+export function reporting() {
+  return run_state.reporting;
+}
+
+function reported() {
+  run_state.reporting = false;
+  document.dispatchEvent(new Event('packet-filter-report'));
+}
+
 // Makes the report of the inputs as they are now; one still being made of earlier inputs is
 // stopped, so that only the newest report is ever shown.
 export async function run() {
+  run_state.reporting = true;
   stop_report();
   document.dispatchEvent(new Event('packet-filter-change'));
   const sources = [source_of(inputs.config), source_of(inputs.packets),
@@ -63,6 +76,7 @@ export async function run() {
   if (total > INPUT_LIMIT) {
     update_case();
     too_large(total);
+    reported();
     return;
   }
   say('Making the report\u2026', 'working');
@@ -72,15 +86,13 @@ export async function run() {
   } catch (failure) {
     update_case();
     say(failure_words(failure, INPUT_LIMIT), 'error');
+    reported();
     return;
   }
+  // A later run reports instead.
   if (answer === null) return;
   const taken = expect_state.take_pending(answer);
-  if (taken.words) {
-    expect_view.say(taken.words);
-    // The expectations that stand are known now.
-    document.dispatchEvent(new Event('packet-filter-change'));
-  }
+  if (taken.words) expect_view.say(taken.words);
   // The link is made once the report is drawn (update_case), so that packing the inputs does not
   // hold it up.
   update_case();
@@ -91,6 +103,7 @@ export async function run() {
   document.body.dataset.core = answer.core;
   document.body.dataset.runs = String(run_state.runs);
   say(`Report ready: ${blocked} of ${answer.records.length} packet records blocked.`, 'ready');
+  reported();
 }
 
 // Makes the report again once typing has paused.
@@ -184,6 +197,7 @@ export function use_file(input) {
     stop_report();
     too_large(chosen.size);
     input.picker.value = '';
+    reported();
     return;
   }
   // The page reads the file byte for byte for the worker.
