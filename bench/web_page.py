@@ -75,13 +75,18 @@ class Bench:
         self.url = browsers.page_copy(page_dir, scratch, here / "web_page_clock.js").as_uri()
         self.browser = browsers.start(engine, scratch)
 
-    def clock(self, count, timeout=600):
-        """The page's clock once it has shown count reports."""
+    def clock_of(self, times, count, timeout=600):
+        """The page's clock once it holds count entries of times ("reports", "proposals"...)."""
         deadline = time.monotonic() + timeout
-        while self.browser.js("return page_clock.reports.length") < count:
+        while self.browser.js("return page_clock[args[0]].length", times) < count:
             if time.monotonic() > deadline:
-                raise RuntimeError("no report")
+                raise RuntimeError(f"no more {times}")
             time.sleep(0.02)
+        return self.browser.js("return page_clock")
+
+    def clock(self, count):
+        """The page's clock once it has shown count reports."""
+        self.clock_of("reports", count)
         if self.browser.js("return document.body.dataset.state") != "ready":
             raise RuntimeError(self.browser.js("return document.getElementById('status').textContent"))
         return self.browser.js("return page_clock")
@@ -174,15 +179,10 @@ class Bench:
             for _ in range(SOLVE_RUNS):
                 before = len(self.browser.js("return page_clock.proposals"))
                 self.browser.js("document.getElementById('solve').click()")
-                deadline = time.monotonic() + 600
-                while len(self.browser.js("return page_clock.proposals")) <= before:
-                    if time.monotonic() > deadline:
-                        raise RuntimeError("no proposal")
-                    time.sleep(0.02)
+                clock = self.clock_of("proposals", before + 1)
                 result = self.browser.js("return document.getElementById('proposal').dataset.result")
                 if result not in ("fewest", "none"):
                     raise RuntimeError(f"{case.name}: the solver's result is {result}")
-                clock = self.browser.js("return page_clock")
                 runs.append(clock["proposals"][before] - clock["solving"][-1])
             times[case.name] = statistics.median(runs)
         slowest = max(times, key=times.get)
@@ -216,12 +216,7 @@ class Bench:
         for n in range(RUNS):
             before = len(self.browser.js("return page_clock.compared"))
             self.browser.set_file("compare-file", seconds[n % 2])
-            deadline = time.monotonic() + 600
-            while len(self.browser.js("return page_clock.compared")) <= before:
-                if time.monotonic() > deadline:
-                    raise RuntimeError("no comparison")
-                time.sleep(0.02)
-            clock = self.browser.js("return page_clock")
+            clock = self.clock_of("compared", before + 1)
             times.append(clock["compared"][before] - clock["chosen"][-1])
         print(f"7. a second configuration chosen to the comparison and the strength of 34 "
               f"expectations shown: {statistics.median(times):7.1f} ms")

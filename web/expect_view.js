@@ -160,7 +160,7 @@ function update_row(row, record, answer) {
   const cell = row.querySelector('td.expect');
   cell.querySelector('select').value = words.length ? words[0] : '';
   row.dataset.expect = words.length ? words[0] : '';
-  row.dataset.expectResult = words.length ? result_of(words[0], failing ? failing.why : '') : '';
+  row.dataset.expectResult = words.length === 0 ? '' : (failing ? 'fails' : 'holds');
   const views = results.map(({ word, why }) => {
     const view = result_view(result_of(word, why), why, record.fields, answer.rules);
     if (results.length > 1) view.prepend(`${verdict_shown(word)}: `);

@@ -56,11 +56,6 @@ export const expect_state = {
     return this.expectations().filter((line) => line.key === key).map((line) => line.word);
   },
 
-  // The keys that some line expects a verdict of, each once, in the order of their first line.
-  keys() {
-    return Array.from(new Set(this.expectations().map((line) => line.key)));
-  },
-
   // Expects word of key: its first line changes to it, and its other lines go; a key without one
   // gets a new line at the end. No word ('') drops every line of the key.
   set(key, word) {

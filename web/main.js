@@ -94,8 +94,8 @@ function listen_to_comparison() {
   inputs.compare.picker.addEventListener('change', compare_file);
   document.addEventListener('packet-filter-change', compare);
   document.addEventListener('packet-filter-report', compare);
-  document.getElementById('expect-differences').addEventListener('click', expect_differences);
-  document.getElementById('catch-the-rest').addEventListener('click', catch_the_rest);
+  by_id('expect-differences').addEventListener('click', expect_differences);
+  by_id('catch-the-rest').addEventListener('click', catch_the_rest);
 }
 
 if (!window.packet_filter_missing) {

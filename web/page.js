@@ -123,6 +123,16 @@ function drawn() {
   });
 }
 
+// The case of parts as text (encode_case), or null where it is longer than most characters or
+// the browser could not pack it.
+async function case_text(parts, most) {
+  try {
+    return await encode_case(parts, most);
+  } catch (error) {
+    return null;
+  }
+}
+
 // Makes the case of the inputs and the expectations, and puts it in the page's address, so that
 // the address is a link to them, and in the browser's storage. A case too long for a link leaves
 // the address without one; an empty one needs none, and inputs over the page's limit get none,
@@ -135,15 +145,8 @@ export async function update_case() {
   const [config, packets, compare] = [inputs.config, inputs.packets, inputs.compare].map(input_of);
   // A file still to be read counts as it is, so that a link opened is never left without it.
   const expect = expect_state.blob();
-  let text = null;
-  if (config.size + packets.size + compare.size <= INPUT_LIMIT) {
-    try {
-      text = await encode_case({ config, packets, expect, compare, mode: mode_part() },
-                               KEPT_LIMIT);
-    } catch (error) {
-      text = null;
-    }
-  }
+  const text = config.size + packets.size + compare.size <= INPUT_LIMIT ?
+    await case_text({ config, packets, expect, compare, mode: mode_part() }, KEPT_LIMIT) : null;
   if (mine !== link_state.made) return;
   const empty = config.size + packets.size + expect.size + compare.size === 0;
   link_state.text = text;
@@ -248,15 +251,9 @@ export async function share_link() {
 // Copies a link that opens the packets and the expectations, without the rules, as an exercise.
 export async function share_exercise() {
   const packets = input_of(inputs.packets);
-  let text = null;
-  if (packets.size <= INPUT_LIMIT) {
-    try {
-      text = await encode_case({ packets, expect: expect_state.blob(), mode: mode_part(true) },
-                               CASE_LINK_LIMIT);
-    } catch (error) {
-      text = null;
-    }
-  }
+  const text = packets.size <= INPUT_LIMIT ?
+    await case_text({ packets, expect: expect_state.blob(), mode: mode_part(true) },
+                    CASE_LINK_LIMIT) : null;
   if (text === null) {
     say('These packets and expectations are too large for a link: it would not hold all of ' +
         'their bytes. Save them as files instead.', 'error');
