@@ -58,6 +58,8 @@ CUTS = [
      differs(b"x", b"a" * FIELD_SHOWN)),
     ("a field one byte longer", b"x", b"blocked-by-1 " + b"a" * (FIELD_SHOWN + 1),
      differs(b"x", b"a" * FIELD_SHOWN + b"...")),
+    ("a field one byte longer, shown from its first byte", b"x",
+     b"blocked-by-1 b" + b"a" * FIELD_SHOWN, differs(b"x", b"b" + b"a" * (FIELD_SHOWN - 1) + b"...")),
     ("a field as long as the longest rule field and one more", LONGEST_RULE,
      b"blocked-by-1 " + b"s" * 5001, differs(LONGEST_RULE, b"s" * 5001)),
     ("a field two bytes longer than the longest rule field", LONGEST_RULE,

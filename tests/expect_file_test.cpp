@@ -118,9 +118,13 @@ std::pair<std::vector<std::string>, std::size_t> as_modelled(const std::string& 
 
 TEST(ExpectationReader, EachByteIsWhiteSpaceOrPartOfATokenAsInTheInputFiles) {
   for (int c = 0; c < 256; ++c) {
-    const std::string text =
-        "passes a"s + static_cast<char>(c) + "b c\nblocked" + static_cast<char>(c) + "d\n";
-    EXPECT_EQ(as_read(read_all(text)), as_modelled(text)) << "byte " << c;
+    // The byte (at each "@") within a field and within a verdict; at the start of a field, as a
+    // field of its own at a line's end, and before a line's verdict. Where it is no white space,
+    // a verdict that holds it is an error.
+    for (std::string text : {"passes a@b c\nblocked@d\n", "passes @e @\n@passes f\n"}) {
+      std::replace(text.begin(), text.end(), '@', static_cast<char>(c));
+      EXPECT_EQ(as_read(read_all(text)), as_modelled(text)) << "byte " << c;
+    }
   }
 }
 

@@ -69,6 +69,23 @@ TEST(ShownBytes, PrintableTextStaysAndEveryOtherByteIsShownAsHex) {
       {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
       {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
       {"\x80\xff\xfe", "\\x80\\xFF\\xFE"},
+      // the first and last sequence of each form, each at the end of the bytes
+      {"\xdf\xbf", "\xdf\xbf"},
+      {"\xe0\xa0\x80", "\xe0\xa0\x80"},
+      {"\xe1\x80\x80", "\xe1\x80\x80"},
+      {"\xed\x80\x80", "\xed\x80\x80"},
+      {"\xed\x9f\xbf", "\xed\x9f\xbf"},
+      {"\xef\xbf\xbf", "\xef\xbf\xbf"},
+      {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
+      {"\xf1\x80\x80\x80", "\xf1\x80\x80\x80"},
+      {"\xf3\xbf\xbf\xbf", "\xf3\xbf\xbf\xbf"},
+      {"\xf4\x80\x80\x80", "\xf4\x80\x80\x80"},
+      // no sequence begins with these, whatever follows; and sequences cut short at the end
+      {"\xf5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"},
+      {"\x01\x80\x80", "\\x01\\x80\\x80"},
+      {"\xc1\xbf", "\\xC1\\xBF"},
+      {"a\xe1\x80", "a\\xE1\\x80"},
+      {"a\xf1\x80\x80", "a\\xF1\\x80\\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(shown_bytes(c.bytes), c.shown) << c.shown;
 }

@@ -1,3 +1,4 @@
+// The small changes of the rules that strength tries, and whether expectations catch them.
 #include "strength.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -45,23 +47,46 @@ std::vector<std::pair<std::string, bool>> caught(const rule_table& rules,
 }
 
 TEST(Strength, TriesEachChangeInItsOrderAndCountsThoseThatAlterSomeVerdict) {
-  // Behind a rule that blocks every packet, no change of the others is counted.
-  EXPECT_EQ(caught(rules_of({{{"", ""}, {"TCP", "1"}, {"UDP", ""}}}), {}),
-            (std::vector<std::pair<std::string, bool>>{{"rules 1 and 2 swapped", false},
-                                                       {"rules 1 and 3 swapped", false}}));
-  // Rule 1's last field is one byte as the rules compare it, and has no cut; the swap of rules 2
-  // and 3 changes what decides "TCP ... 1", which no expectation names.
-  const std::vector<std::pair<std::string, bool>> want = {
-      {"rule 1, field 1 emptied", true},    {"rule 1, field 1 cut to TC", false},
-      {"rule 1, field 6 emptied", false},   {"rule 2, field 1 emptied", true},
-      {"rule 2, field 1 cut to UD", false}, {"rule 3, field 1 emptied", true},
-      {"rule 3, field 1 cut to TC", false}, {"rule 3, field 6 emptied", false},
-      {"rules 1 and 2 swapped", true},      {"rules 1 and 3 swapped", true},
-      {"rules 2 and 3 swapped", false},
+  using changes = std::vector<std::pair<std::string, bool>>;
+  const struct {
+    const char* what;
+    rule_table rules;
+    std::vector<expectation> holding;
+    changes want;
+  } cases[] = {
+      {"behind a rule that blocks every packet, no change of the others is counted",
+       rules_of({{{"", ""}, {"TCP", "1"}, {"UDP", ""}}}),
+       {},
+       {{"rules 1 and 2 swapped", false}, {"rules 1 and 3 swapped", false}}},
+      {"rule 1's last field is one byte as the rules compare it, and has no cut; the swap of "
+       "rules 2 and 3 changes what decides \"TCP ... 1\", which no expectation names",
+       rules_of({{{"TCP", "x*y"}, {"UDP", ""}, {"TCP", "1"}}}),
+       {expect(verdict::blocked_by_1, "TCP", "x"), expect(verdict::passes, "ICMP")},
+       {
+           {"rule 1, field 1 emptied", true},
+           {"rule 1, field 1 cut to TC", false},
+           {"rule 1, field 6 emptied", false},
+           {"rule 2, field 1 emptied", true},
+           {"rule 2, field 1 cut to UD", false},
+           {"rule 3, field 1 emptied", true},
+           {"rule 3, field 1 cut to TC", false},
+           {"rule 3, field 6 emptied", false},
+           {"rules 1 and 2 swapped", true},
+           {"rules 1 and 3 swapped", true},
+           {"rules 2 and 3 swapped", false},
+       }},
+      {"a swap changes only which rule blocks, and the rules are the same after it",
+       rules_of({{{"a", ""}, {"b", "x"}, {"c", ""}}}),
+       {expect(verdict::passes, "b", "y")},
+       {{"rule 1, field 1 emptied", true},
+        {"rule 2, field 1 emptied", false},
+        {"rule 2, field 6 emptied", true},
+        {"rule 3, field 1 emptied", true},
+        {"rules 1 and 2 swapped", false},
+        {"rules 1 and 3 swapped", false},
+        {"rules 2 and 3 swapped", false}}},
   };
-  EXPECT_EQ(caught(rules_of({{{"TCP", "x*y"}, {"UDP", ""}, {"TCP", "1"}}}),
-                   {expect(verdict::blocked_by_1, "TCP", "x"), expect(verdict::passes, "ICMP")}),
-            want);
+  for (const auto& c : cases) EXPECT_EQ(caught(c.rules, c.holding), c.want) << c.what;
 }
 
 TEST(Strength, ACutShowsTheTextItLeavesAsAsked) {
@@ -113,6 +138,90 @@ TEST(Strength, TheRecordsOfTheChangesNotCaughtCatchThemAll) {
     for (const expectation& e : holding) {
       EXPECT_TRUE(verdict_holds(e.expected, deciding_rule(e.fields, rules)));
     }
+  }
+}
+
+// The rules with the change made on a fresh copy of them, as strength's header describes it.
+rule_table changed_by(const rule_change& change, const rule_table& rules) {
+  rule_table changed = rules;
+  std::string& field = changed[(change.rule - 1) * FIELDS_PER_RECORD + change.other - 1];
+  const std::string_view part = compared(field);
+  switch (change.how) {
+    case rule_change::kind::emptied:
+      field.clear();
+      break;
+    case rule_change::kind::cut:
+      field = std::string(part.substr(0, part.size() - 1));
+      break;
+    case rule_change::kind::swapped:
+      for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+        std::swap(changed[(change.rule - 1) * FIELDS_PER_RECORD + k],
+                  changed[(change.other - 1) * FIELDS_PER_RECORD + k]);
+      }
+      break;
+  }
+  return changed;
+}
+
+// Every change that strength may try, in its order: each field's emptying and cut where its part
+// is long enough, then each swap.
+std::vector<rule_change> every_change(const rule_table& rules) {
+  std::vector<rule_change> all;
+  for (std::size_t r = 1; r <= RULE_COUNT; ++r) {
+    for (std::size_t k = 1; k <= FIELDS_PER_RECORD; ++k) {
+      const std::size_t length = compared(rules[(r - 1) * FIELDS_PER_RECORD + k - 1]).size();
+      if (length >= 1) all.push_back({rule_change::kind::emptied, r, k});
+      if (length >= 2) all.push_back({rule_change::kind::cut, r, k});
+    }
+  }
+  for (const auto& [r, s] : {std::pair(1, 2), {1, 3}, {2, 3}}) {
+    all.push_back({rule_change::kind::swapped, std::size_t(r), std::size_t(s)});
+  }
+  return all;
+}
+
+// Checks what strength says of a change that it counts against the change made on a fresh copy
+// of the rules, which decides some record otherwise.
+void check_counted(const rule_table& rules, const std::vector<expectation>& holding,
+                   const change_strength& counted, const rule_table& changed,
+                   const std::vector<difference>& differences) {
+  const std::string words = change_words(counted.change, rules);
+  const bool noticed = std::any_of(holding.begin(), holding.end(), [&](const expectation& e) {
+    return !verdict_holds(e.expected, deciding_rule(e.fields, changed));
+  });
+  EXPECT_EQ(counted.caught, noticed) << words;
+  if (!counted.catcher) return;
+  // What the rules give it, which the changed rules do not, and as short as any such record.
+  const expectation& catcher = *counted.catcher;
+  EXPECT_EQ(catcher.expected, outcome(deciding_rule(catcher.fields, rules))) << words;
+  EXPECT_NE(catcher.expected, outcome(deciding_rule(catcher.fields, changed))) << words;
+  std::size_t shortest = SIZE_MAX;
+  for (const difference& d : differences) shortest = std::min(shortest, record_length(d.record));
+  EXPECT_EQ(record_length(catcher.fields), shortest) << words;
+}
+
+// Checks each change that strength counts, in its order, against the changes made on fresh
+// copies of the rules: those counted are those that decide some record otherwise.
+void check_strength(const rule_table& rules, const std::vector<expectation>& holding) {
+  const std::vector<change_strength> got = strength(rules, holding);
+  std::size_t next = 0;
+  for (const rule_change& change : every_change(rules)) {
+    const rule_table changed = changed_by(change, rules);
+    const std::vector<difference> differences = compare(rules, changed);
+    if (differences.empty()) continue;  // it alters nothing, and is not counted
+    ASSERT_LT(next, got.size()) << change_words(change, rules) << " is not counted";
+    ASSERT_EQ(change_words(got[next].change, rules), change_words(change, rules));
+    check_counted(rules, holding, got[next++], changed, differences);
+  }
+  EXPECT_EQ(next, got.size()) << "a change that alters nothing is counted";
+}
+
+TEST(Strength, EachChangeCountedIsWhatItSaysMadeOnAFreshCopyOfTheRules) {
+  std::mt19937 random(20270103);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto [rules, holding] = random_case(random);
+    check_strength(rules, holding);
   }
 }
 

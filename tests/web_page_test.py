@@ -1014,7 +1014,9 @@ class Page(unittest.TestCase):
         self.compared()
         self.assertTrue(self.js("return document.getElementById('comparison').hidden"))
         relations = {"alike": "the configurations decide every packet alike",
+                     "first-more": "the first blocks every packet that the second blocks, and more",
                      "second-more": "the second blocks every packet that the first blocks, and more",
+                     "same-blocked": "they block the same packets, by other rules",
                      "each-more": "each blocks packets that the other passes"}
         for name, words in relations.items():
             case = CHECK_CASES / f"compare_{name.replace('-', '_')}"
