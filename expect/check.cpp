@@ -1,8 +1,9 @@
 // packet-filter-check: checks a configuration against a file of expectations, proposes the
 // configuration with the fewest changes that meets them all, compares two configurations over
-// every packet, or says which small changes of the rules the expectations would not notice.
-// Made for scripts: its exit status says whether every expectation holds, whether the two decide
-// alike, or whether every change is noticed.
+// every packet, says which small changes of the rules the expectations would not notice, or
+// grades a class's configurations against a reference. Made for scripts: its exit status says
+// whether every expectation holds, whether the two decide alike, whether every change is
+// noticed, or whether every submission is alike; its reports can be JUnit XML, CSV or JSON.
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,8 @@
 #include "expect_file.h"
 #include "expectations.h"
 #include "filter.h"
+#include "grade.h"
+#include "report_formats.h"
 #include "solver.h"
 #include "strength.h"
 #include "tables.h"
@@ -40,6 +43,15 @@ constexpr int TROUBLE = 2;
 // What went wrong: said on standard error, and the run ends with TROUBLE.
 struct trouble {
   std::string message;
+};
+
+// The form of a run's report: the check's text or JUnit XML, a grade's CSV or JSON.
+enum class report_format { text, junit, csv, json };
+
+// A run's operands, in order, and the form of its report.
+struct run_request {
+  std::vector<const char*> operands;
+  report_format format = report_format::text;
 };
 
 file_ptr open_file(const char* path) {
@@ -100,9 +112,22 @@ std::size_t field_kept() {
   return std::max<std::size_t>(longest_rule_field() + 1, 4096);
 }
 
-// The line that says why an expectation fails against the rule table, with each field shown to
-// keep bytes; empty when it holds.
-std::string failure_line(const expectation& e, std::size_t keep) {
+// An expectation's name as a message shows it, cut short past what a reader keeps.
+std::string shown_name_of(const expectation& e) {
+  return e.name.size() > NAME_KEPT
+             ? shown_name(std::string_view(e.name).substr(0, NAME_KEPT)) + "..."
+             : shown_name(e.name);
+}
+
+// What the check calls an expectation: "line N", and its name after it where it has one.
+std::string label_of(const expectation& e) {
+  const std::string line = "line " + std::to_string(e.line);
+  return e.name.empty() ? line : line + " (" + shown_name_of(e) + ")";
+}
+
+// The words that say why an expectation fails against the rule table, after its label, with
+// each field shown to keep bytes; empty when it holds.
+std::string failure_words(const expectation& e, std::size_t keep) {
   const field_views record = views_of(e.fields);
   const record_check checked = check_record(record);
   const std::optional<failure_reason> reason = failure_of(e.expected, record, checked);
@@ -110,26 +135,74 @@ std::string failure_line(const expectation& e, std::size_t keep) {
   const field_shower shown = [keep](std::string_view field, std::size_t, std::size_t) {
     return field.size() > keep ? shown_bytes(field.substr(0, keep)) + "..." : shown_bytes(field);
   };
-  return "line " + std::to_string(e.line) + ": expected " + std::string(verdict_word(e.expected)) +
-         ", got " + std::string(verdict_word(outcome(checked.deciding))) + ": " +
-         reason_words(*reason, shown) + "\n";
+  return label_of(e) + ": expected " + std::string(verdict_word(e.expected)) + ", got " +
+         std::string(verdict_word(outcome(checked.deciding))) + ": " + reason_words(*reason, shown);
 }
 
-// The failing expectations, a line each, then how many hold.
-int check(const char* config_path, const char* expectations_path) {
-  load_configuration(config_path);
+// The line that says why an expectation fails; empty when it holds.
+std::string failure_line(const expectation& e, std::size_t keep) {
+  std::string words = failure_words(e, keep);
+  return words.empty() ? words : words + "\n";
+}
+
+// The JUnit XML of a check: a test case for each expectation, named by its name or its line,
+// that fails with the check's words for it.
+class junit_report {
+ public:
+  explicit junit_report(const char* expectations_path)
+      : suite_(xml_attribute(shown_name(expectations_path))) {}
+
+  void add(const expectation& e, const std::string& failure) {
+    cases_ += "    <testcase name=" +
+              xml_attribute(e.name.empty() ? "line " + std::to_string(e.line) : shown_name_of(e)) +
+              " classname=" + suite_;
+    cases_ += failure.empty() ? "/>\n"
+                              : "><failure message=" + xml_attribute(failure) +
+                                    " type=\"failure\"/></testcase>\n";
+    ++tests_;
+    failures_ += failure.empty() ? 0 : 1;
+  }
+
+  std::string text() const {
+    const std::string counts = " tests=\"" + std::to_string(tests_) + "\" failures=\"" +
+                               std::to_string(failures_) + "\" errors=\"0\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" + counts + ">\n" +
+           "  <testsuite name=" + suite_ + counts + " skipped=\"0\">\n" + cases_ +
+           "  </testsuite>\n</testsuites>\n";
+  }
+
+ private:
+  std::string suite_;  // the expectations file's name, as an attribute
+  std::string cases_;
+  std::size_t tests_ = 0;
+  std::size_t failures_ = 0;
+};
+
+// The failing expectations, a line each, then how many hold; or the JUnit XML of them all.
+int check(const run_request& request) {
+  const char* expectations_path = request.operands[1];
+  load_configuration(request.operands[0]);
   std::string failures;
+  junit_report junit(expectations_path);
   std::size_t count = 0;
   std::size_t held = 0;
   const std::size_t keep = field_kept();
   read_expectation_file(expectations_path, keep, [&](const expectation& e) {
     ++count;
-    const std::string failure = failure_line(e, keep);
+    const std::string failure = failure_words(e, keep);
     held += failure.empty() ? 1 : 0;
-    failures += failure;
+    if (request.format == report_format::junit) {
+      junit.add(e, failure);
+    } else if (!failure.empty()) {
+      failures += failure + "\n";
+    }
   });
-  write_out(failures);
-  write_out(std::to_string(held) + " of " + std::to_string(count) + " expectations hold\n");
+  if (request.format == report_format::junit) {
+    write_out(junit.text());
+  } else {
+    write_out(failures);
+    write_out(std::to_string(held) + " of " + std::to_string(count) + " expectations hold\n");
+  }
   if (count == 0) return nothing_expected(expectations_path);
   return held == count ? ALL_HOLD : SOME_FAIL;
 }
@@ -137,8 +210,9 @@ int check(const char* config_path, const char* expectations_path) {
 // Each change of the rules that the expectations do not catch, with an expectation that would;
 // the expectations that fail for the rules as they are said on standard error, counting for
 // nothing; then how many changes are caught.
-int strength_for(const char* config_path, const char* expectations_path) {
-  load_configuration(config_path);
+int strength_for(const run_request& request) {
+  const char* expectations_path = request.operands[1];
+  load_configuration(request.operands[0]);
   std::vector<expectation> holding;
   std::string failures;
   const std::size_t keep = field_kept();
@@ -180,8 +254,9 @@ void say_changes(const proposal& p) {
 }
 
 // The configuration that meets every expectation with the fewest changes, on standard output.
-int solve_for(const char* config_path, const char* expectations_path) {
-  load_configuration(config_path);
+int solve_for(const run_request& request) {
+  const char* expectations_path = request.operands[1];
+  load_configuration(request.operands[0]);
   std::vector<expectation> expectations;
   read_expectation_file(expectations_path, SIZE_MAX,
                         [&](const expectation& e) { expectations.push_back(e); });
@@ -215,11 +290,11 @@ int solve_for(const char* config_path, const char* expectations_path) {
 
 // Each pair of verdicts that the two configurations give some packet, as an expectations file
 // that holds for the first and whose every line fails for the second; then how they relate.
-int compare_for(const char* first_path, const char* second_path) {
+int compare_for(const run_request& request) {
   rule_table first;
   rule_table second;
-  load_configuration(first_path, first);
-  load_configuration(second_path, second);
+  load_configuration(request.operands[0], first);
+  load_configuration(request.operands[1], second);
   const std::vector<difference> differences = compare(first, second);
   {
     text_output out(stdout);
@@ -227,12 +302,130 @@ int compare_for(const char* first_path, const char* second_path) {
       out.write("# second: ");
       out.write(verdict_word(d.second));
       out.write("\n");
-      write_expectation(out, {d.first, d.record, 0});
+      write_expectation(out, {d.first, d.record, 0, {}});
     }
   }
   const relation how = relation_of(differences);
   say(std::string(relation_words(how)), true);
   return how == relation::alike ? ALL_HOLD : SOME_FAIL;
+}
+
+// A record as a grade report shows it: its fields up to the last that holds text, one space
+// between, each shown as a message shows bytes, an empty one as \x00.
+std::string shown_record(const record_fields& record) {
+  std::size_t count = FIELDS_PER_RECORD;
+  while (count > 1 && record[count - 1].empty()) --count;
+  std::string shown;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) shown += ' ';
+    shown += record[k].empty() ? "\\x00" : shown_bytes(record[k]);
+  }
+  return shown;
+}
+
+// A grade report's columns, in order: each a number or a text, or empty (null).
+constexpr std::array<std::string_view, 7> GRADE_COLUMNS = {
+    "submission", "outcome", "held", "expectations", "record", "reference", "submission_verdict"};
+struct cell {
+  std::optional<std::string> value;
+  bool number = false;
+};
+using grade_row = std::array<cell, GRADE_COLUMNS.size()>;
+
+// The row of a submission at path: what grading found, none where it cannot be read.
+grade_row row_of(const char* path, const std::optional<grade>& found, std::size_t expected) {
+  const outcome_kind kind = found ? found->kind : outcome_kind::unreadable;
+  grade_row row;
+  row[0] = {path};
+  row[1] = {std::string(outcome_word(kind))};
+  if (found) row[2] = {std::to_string(found->held), true};
+  row[3] = {std::to_string(expected), true};
+  if (found && found->kind != outcome_kind::alike) {
+    row[4] = {shown_record(found->shortest->record)};
+    row[5] = {std::string(verdict_word(found->shortest->first))};
+    row[6] = {std::string(verdict_word(found->shortest->second))};
+  }
+  return row;
+}
+
+void write_row(text_output& out, report_format format, const grade_row& row, bool first) {
+  std::string line;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const cell& at = row[c];
+    if (format == report_format::csv) {
+      line += (c == 0 ? "" : ",") + (at.value ? csv_field(*at.value) : "");
+    } else {
+      line += std::string(c == 0 ? (first ? "[\n  {" : ",\n  {") : ", ") + "\"" +
+              std::string(GRADE_COLUMNS[c]) + "\": " +
+              (!at.value   ? "null"
+               : at.number ? *at.value
+                           : json_string(*at.value));
+    }
+  }
+  out.write(line + (format == report_format::csv ? "\n" : "}"));
+}
+
+// Fills the rule table with the reference, which must meet every expectation, and reads them
+// all into expected.
+void load_reference(const run_request& request, std::vector<expectation>& expected) {
+  const char* expectations_path = request.operands[1];
+  load_configuration(request.operands[0]);
+  read_expectation_file(expectations_path, SIZE_MAX,
+                        [&](const expectation& e) { expected.push_back(e); });
+  if (expected.empty()) throw trouble{std::string(expectations_path) + " holds no expectations"};
+  std::string failures;
+  const std::size_t keep = field_kept();
+  std::size_t held = 0;
+  for (const expectation& e : expected) {
+    const std::string failure = failure_line(e, keep);
+    held += failure.empty() ? 1 : 0;
+    failures += failure;
+  }
+  if (held == expected.size()) return;
+  static_cast<void>(std::fwrite(failures.data(), 1, failures.size(), stderr));
+  throw trouble{std::string(request.operands[0]) + " does not meet " + expectations_path + ": " +
+                std::to_string(held) + " of " + std::to_string(expected.size()) +
+                " expectations hold"};
+}
+
+// Grades each submission against the reference and the expectations, a row each in the order
+// given, then says how many got each outcome.
+int grade_for(const run_request& request) {
+  std::vector<expectation> expected;
+  load_reference(request, expected);
+  std::array<std::size_t, 5> counts{};
+  {
+    text_output out(stdout);
+    if (request.format == report_format::csv) {
+      std::string header;
+      for (const std::string_view column : GRADE_COLUMNS) {
+        header += (header.empty() ? "" : ",") + std::string(column);
+      }
+      out.write(header + "\n");
+    }
+    rule_table submission;
+    for (std::size_t i = 2; i < request.operands.size(); ++i) {
+      std::optional<grade> found;
+      try {
+        load_configuration(request.operands[i], submission);
+        found = grade_of(rule_fields, expected, submission);
+      } catch (const trouble& t) {
+        say(t.message);
+      }
+      ++counts[static_cast<std::size_t>(found ? found->kind : outcome_kind::unreadable)];
+      write_row(out, request.format, row_of(request.operands[i], found, expected.size()), i == 2);
+    }
+    if (request.format == report_format::json) out.write("\n]\n");
+  }
+  std::string tally;
+  for (const outcome_kind kind :
+       {outcome_kind::alike, outcome_kind::same_blocked, outcome_kind::differs, outcome_kind::fails,
+        outcome_kind::unreadable}) {
+    tally += std::to_string(counts[static_cast<std::size_t>(kind)]) + " " +
+             std::string(outcome_count_word(kind)) + ", ";
+  }
+  say(tally + "of " + std::to_string(request.operands.size() - 2) + " submissions", true);
+  return counts[0] == request.operands.size() - 2 ? ALL_HOLD : SOME_FAIL;
 }
 
 int usage_error(const std::string& why) {
@@ -241,24 +434,79 @@ int usage_error(const std::string& why) {
   return TROUBLE;
 }
 
-// What a run does, by the option that says it, and with what it runs.
+// What a run does, by the option that says it, with what it runs and the forms of its report.
 struct mode {
   std::string_view option;  // empty for the check
   std::string_view operands;
-  int (*run)(const char*, const char*);
+  std::size_t least;  // operands
+  std::size_t most;
+  report_format by_default;
+  std::string_view formats;  // the names --format takes for it, a space between
+  int (*run)(const run_request&);
 };
-constexpr std::array<mode, 4> MODES = {{
-    {"", "CONFIG and EXPECTATIONS", check},
-    {"--solve", "CONFIG and EXPECTATIONS", solve_for},
-    {"--compare", "FIRST and SECOND", compare_for},
-    {"--strength", "CONFIG and EXPECTATIONS", strength_for},
+constexpr std::array<mode, 5> MODES = {{
+    {"", "CONFIG and EXPECTATIONS", 2, 2, report_format::text, "junit", check},
+    {"--solve", "CONFIG and EXPECTATIONS", 2, 2, report_format::text, "", solve_for},
+    {"--compare", "FIRST and SECOND", 2, 2, report_format::text, "", compare_for},
+    {"--strength", "CONFIG and EXPECTATIONS", 2, 2, report_format::text, "", strength_for},
+    {"--grade", "REFERENCE, EXPECTATIONS and a SUBMISSION", 3, SIZE_MAX, report_format::csv,
+     "csv json", grade_for},
 }};
+
+// The forms of report that --format names.
+struct format_name {
+  std::string_view name;
+  report_format format;
+};
+constexpr std::array<format_name, 3> FORMAT_NAMES = {{
+    {"csv", report_format::csv},
+    {"json", report_format::json},
+    {"junit", report_format::junit},
+}};
+constexpr std::string_view FORMAT_OPTION = "--format=";
+
+// Whether the mode's report can take the form named.
+bool takes_format(const mode& m, std::string_view name) {
+  std::string_view formats = m.formats;
+  while (!formats.empty()) {
+    const std::size_t space = std::min(formats.find(' '), formats.size());
+    if (formats.substr(0, space) == name) return true;
+    formats.remove_prefix(std::min(space + 1, formats.size()));
+  }
+  return false;
+}
+
+// The request of a run whose mode and options are read: its format checked against the mode,
+// and how many operands it has.
+int run_mode(const mode& m, std::string_view format_name, run_request& request) {
+  if (!format_name.empty()) {
+    const auto named =
+        std::find_if(FORMAT_NAMES.begin(), FORMAT_NAMES.end(),
+                     [&](const struct format_name& f) { return f.name == format_name; });
+    if (named == FORMAT_NAMES.end()) return usage_error("--format takes csv, json or junit");
+    if (!takes_format(m, format_name)) {
+      return usage_error(
+          "--format=junit goes with the check, --format=csv and --format=json "
+          "with --grade");
+    }
+    request.format = named->format;
+  } else {
+    request.format = m.by_default;
+  }
+  const std::size_t count = request.operands.size();
+  if (count < m.least || count > m.most) {
+    const std::string names(m.operands);
+    return usage_error(count < m.least ? names + " are needed" : "only " + names + " are taken");
+  }
+  return m.run(request);
+}
 
 // Runs the command line; what can go wrong is thrown as trouble.
 int run(int argc, char** argv) {
   std::size_t chosen = 0;  // the check
   bool options = true;
-  std::vector<const char*> operands;
+  std::string_view format_name;
+  run_request request;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::size_t named = 1;
@@ -273,21 +521,19 @@ int run(int argc, char** argv) {
       return ALL_HOLD;
     } else if (options && named < MODES.size()) {
       if (chosen != 0 && chosen != named) {
-        return usage_error("--solve, --compare and --strength are taken one at a time");
+        return usage_error("--solve, --compare, --strength and --grade are taken one at a time");
       }
       chosen = named;
+    } else if (options && arg.substr(0, FORMAT_OPTION.size()) == FORMAT_OPTION) {
+      format_name = arg.substr(FORMAT_OPTION.size());
+      if (format_name.empty()) return usage_error("--format takes csv, json or junit");
     } else if (options && arg.size() > 1 && arg.front() == '-') {
       return usage_error("unknown option " + std::string(arg));
     } else {
-      operands.push_back(argv[i]);
+      request.operands.push_back(argv[i]);
     }
   }
-  if (operands.size() != 2) {
-    const std::string names(MODES[chosen].operands);
-    return usage_error(operands.size() < 2 ? names + " are needed"
-                                           : "only " + names + " are taken");
-  }
-  return MODES[chosen].run(operands[0], operands[1]);
+  return run_mode(MODES[chosen], format_name, request);
 }
 
 }  // namespace

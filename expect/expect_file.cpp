@@ -1,7 +1,10 @@
+// Reads and writes the expectations file, and reads a configuration as the simulator does.
+
 #include "expect_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -57,18 +60,6 @@ bool expectation_reader::at_line_end() {
   return c == '\n' || c == END;
 }
 
-// Passes over the rest of the line, its line feed included.
-void expectation_reader::skip_line() {
-  while (peek() != END) {
-    const void* feed = std::memchr(buffer_.data() + next_, '\n', end_ - next_);
-    if (feed != nullptr) {
-      next_ = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data()) + 1;
-      return;
-    }
-    next_ = end_;
-  }
-}
-
 // Reads a token: its text (up to a NUL), of which text keeps at most keep bytes and one more.
 void expectation_reader::read_token(std::string& text, std::size_t keep) {
   text.clear();
@@ -87,6 +78,30 @@ void expectation_reader::read_token(std::string& text, std::size_t keep) {
     }
     next_ += n;
   }
+}
+
+// After the "#" that begins a comment line: keeps its text as the name of the expectation that
+// may follow, and passes over the rest of the line, its line feed included.
+void expectation_reader::read_comment() {
+  constexpr std::size_t RAW_KEPT = NAME_KEPT + 2;  // a space, the name kept, and one more byte
+  name_.clear();
+  bool more = false;  // text past what is kept
+  while (peek() != END) {
+    const std::string_view unread(buffer_.data() + next_, end_ - next_);
+    const std::size_t feed = unread.find('\n');
+    const std::string_view text = unread.substr(0, feed);
+    const std::string_view kept = text.substr(0, RAW_KEPT - name_.size());
+    name_.append(kept);
+    more = more || std::any_of(text.begin() + static_cast<std::ptrdiff_t>(kept.size()), text.end(),
+                               [](char c) { return !is_white(c); });
+    next_ += feed == std::string_view::npos ? unread.size() : feed + 1;
+    if (feed != std::string_view::npos) break;
+  }
+  if (!name_.empty() && name_.front() == ' ') name_.erase(0, 1);
+  if (!more) {
+    while (!name_.empty() && is_white(name_.back())) name_.pop_back();
+  }
+  if (name_.size() > NAME_KEPT + 1) name_.resize(NAME_KEPT + 1);
 }
 
 bool expectation_reader::fail(const std::string& why) {
@@ -120,12 +135,16 @@ bool expectation_reader::next(expectation& e) {
     while (peek() != END) {
       ++line_;
       skip_white();
-      if (at_line_end()) continue;
-      read_token(word, WORD_KEPT);
-      if (!word.empty() && word.front() == '#') {
-        skip_line();
+      if (at_line_end()) {
+        name_.clear();
         continue;
       }
+      if (peek() == '#') {
+        ++next_;
+        read_comment();
+        continue;
+      }
+      read_token(word, WORD_KEPT);
       const std::optional<verdict> expected =
           word.size() <= WORD_KEPT ? verdict_named(word) : std::nullopt;
       if (!expected) {
@@ -136,6 +155,8 @@ bool expectation_reader::next(expectation& e) {
       }
       e.expected = *expected;
       e.line = line_;
+      e.name = std::move(name_);
+      name_.clear();
       return read_line(e) && error_.empty();
     }
   } catch (const std::exception&) {  // std::bad_alloc, std::length_error

@@ -15,11 +15,18 @@ struct expectation {
   verdict expected = verdict::passes;
   record_fields fields;
   std::size_t line = 0;  // from 1
+  // The comment line directly above it, after its "#" and one space, without the white space at
+  // its end; empty for none. Kept to NAME_KEPT bytes, and one more where it is longer.
+  std::string name;
 };
+
+// How much of a name a reader keeps, and shows.
+constexpr std::size_t NAME_KEPT = 1024;
 
 // An expectations file, read line by line: on each line a verdict word, then one to six fields
 // as tokens, as in a packet file (white space, NUL bytes and a byte-order mark read alike); blank
-// lines and lines whose first token begins with "#" are skipped.
+// lines and lines whose first token begins with "#" are skipped, a comment line naming the
+// expectation directly below it.
 class expectation_reader {
  public:
   // Reads source, which stays the caller's; with none, it reads as an empty file. A field keeps at
@@ -39,9 +46,9 @@ class expectation_reader {
  private:
   int peek();
   void skip_white();
-  void skip_line();
   bool at_line_end();
   void read_token(std::string& text, std::size_t keep);
+  void read_comment();
   bool read_line(expectation& e);
   bool fail(const std::string& why);
 
@@ -53,6 +60,7 @@ class expectation_reader {
   std::size_t line_ = 0;
   bool started_ = false;
   bool ended_ = false;
+  std::string name_;  // of the comment line just read, for the expectation below it
   std::string error_;
 };
 

@@ -75,9 +75,10 @@ utf8_form form_of(unsigned lead) {
   return {};
 }
 
-// The length of the printable UTF-8 sequence that starts at bytes[i], or 0 where none does: a
-// byte that no such sequence holds there, one cut short or of too long a form, a surrogate, or a
-// C1 control (U+0080 to U+009F).
+}  // namespace
+
+// None where no printable sequence starts: a byte that no such sequence holds there, one cut
+// short or of too long a form, a surrogate, or a C1 control (U+0080 to U+009F).
 std::size_t printable_length(std::string_view bytes, std::size_t i) {
   const auto at = [&](std::size_t k) {
     return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0U;
@@ -91,8 +92,6 @@ std::size_t printable_length(std::string_view bytes, std::size_t i) {
   }
   return form.length;
 }
-
-}  // namespace
 
 std::string shown_bytes(std::string_view bytes) {
   constexpr std::string_view HEX = "0123456789ABCDEF";
@@ -108,6 +107,16 @@ std::string shown_bytes(std::string_view bytes) {
     shown.append("\\x").append(1, HEX[b >> 4]).append(1, HEX[b & 0xf]);
   }
   return shown;
+}
+
+std::string shown_name(std::string_view bytes) {
+  std::string shown;
+  for (std::size_t space = bytes.find(' '); space != std::string_view::npos;
+       space = bytes.find(' ')) {
+    shown.append(shown_bytes(bytes.substr(0, space))).append(" ");
+    bytes.remove_prefix(space + 1);
+  }
+  return shown.append(shown_bytes(bytes));
 }
 
 namespace {

@@ -87,6 +87,13 @@ std::optional<failure_reason> failure_of(verdict expected, const field_views& re
 // and UTF-8 text (from U+00A0 on) as they are, every other byte as \xHH.
 std::string shown_bytes(std::string_view bytes);
 
+// A name's bytes as shown_bytes shows them, but each space kept as a space.
+std::string shown_name(std::string_view bytes);
+
+// How many bytes of printable text start at bytes[i]: 1 for printable ASCII but the space, the
+// length of a UTF-8 sequence from U+00A0 on, 0 where neither starts.
+std::size_t printable_length(std::string_view bytes, std::size_t i);
+
 // How a field is shown in words: field k (1 to 6) of rule r (1 to 3), or of the record where r
 // is NONE, whose text is text.
 using field_shower =

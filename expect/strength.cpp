@@ -72,7 +72,7 @@ std::optional<change_strength> weigh(const rule_change& change, const rule_table
         differences.begin(), differences.end(), [](const difference& a, const difference& b) {
           return record_length(a.record) < record_length(b.record);
         });
-    result.catcher = expectation{shortest->first, shortest->record, 0};
+    result.catcher = expectation{shortest->first, shortest->record, 0, {}};
   }
   return result;
 }

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an expectations file and checks what is read against the plain model
-// of the format in expectations_model.h. Every expectation read must be written back as a line
-// that reads as it, and a reader that keeps few bytes of a field must keep a prefix of each, one
-// byte longer than it keeps where the field is longer.
+// of the format in expectations_model.h, the names of the expectations included. Every expectation
+// read must be written back as a line that reads as it, and a reader that keeps few bytes of a
+// field must keep a prefix of each, one byte longer than it keeps where the field is longer.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(e.line == expected.expectations[i].line);
     check(e.expected == expected.expectations[i].expected);
     check(e.fields == expected.expectations[i].fields);
+    check(e.name == expected.expectations[i].name);
     const expectation back = written_and_read(e);
     check(back.expected == e.expected && back.fields == e.fields);
   }

@@ -18,11 +18,21 @@ namespace {
 
 using namespace std::string_literals;
 
-// The expectations of a file's text, as "LINE VERDICT FIELD|FIELD|...", and what ended it.
+// An expectation as "LINE VERDICT FIELD|FIELD|...", and " (NAME)" where it has a name.
+std::string line_of(const expectation& e) {
+  std::string line = std::to_string(e.line) + " " + std::string(verdict_word(e.expected)) + " ";
+  for (std::size_t k = 0; k < e.fields.size(); ++k) line += (k == 0 ? "" : "|") + e.fields[k];
+  return e.name.empty() ? line : line + " (" + e.name + ")";
+}
+
+// The expectations of a file's text, as line_of has them, and what ended it.
 struct read_back {
   std::vector<std::string> lines;
   std::string error;
 };
+
+// A read of the file takes this many bytes.
+constexpr std::size_t READ_SIZE = 1 << 16;
 
 read_back read_all(const std::string& text, std::size_t keep = SIZE_MAX) {
   const file_ptr file = file_holding(text);
@@ -30,9 +40,7 @@ read_back read_all(const std::string& text, std::size_t keep = SIZE_MAX) {
   read_back got;
   expectation e;
   while (reader.next(e)) {
-    std::string line = std::to_string(e.line) + " " + std::string(verdict_word(e.expected)) + " ";
-    for (std::size_t k = 0; k < e.fields.size(); ++k) line += (k == 0 ? "" : "|") + e.fields[k];
-    got.lines.push_back(line);
+    got.lines.push_back(line_of(e));
   }
   got.error = reader.error();
   return got;
@@ -52,7 +60,17 @@ TEST(ExpectationReader, ReadsEachLineAsAVerdictAndUpToSixFields) {
        ""},
       // blank lines, comments and every kind of white space; CR LF line ends
       {"\n  \t\n# a comment passes x\n#\n\tpasses \x0b a\x0c b \r\n\r\n", {"5 passes a|b||||"}, ""},
-      {"passes a\r\n#x\r\nblocked b\r\n", {"1 passes a|||||", "3 blocked b|||||"}, ""},
+      {"passes a\r\n#x\r\nblocked b\r\n", {"1 passes a|||||", "3 blocked b||||| (x)"}, ""},
+      // the comment line directly above an expectation names it: after its "#" and one space,
+      // without the white space at its end; the nearest one, and none past a blank line
+      {"# SSH to the server is blocked\nblocked-by-1 TCP\npasses UDP\n",
+       {"2 blocked-by-1 TCP||||| (SSH to the server is blocked)", "3 passes UDP|||||"},
+       ""},
+      {"#  two spaces, a tab \t\r\n passes a", {"2 passes a||||| ( two spaces, a tab)"}, ""},
+      {"# first\n\t#second\npasses a\n# gone\n\npasses b\n# last",
+       {"3 passes a||||| (second)", "6 passes b|||||"},
+       ""},
+      {"#\xff\0 x#\npasses a"s, {"2 passes a||||| (\xff\0 x#)"s}, ""},
       // a byte-order mark at the very start only; any other byte is part of a token
       {"\xEF\xBB\xBFpasses \xEF\xBB\xBFx \xff*\x01", {"1 passes \xEF\xBB\xBFx|\xff*\x01||||"}, ""},
       // a NUL ends what a token keeps, the verdict's too
@@ -91,8 +109,13 @@ TEST(ExpectationReader, LongLinesAreReadInBoundedPieces) {
   const read_back whole = read_all("blocked " + field + "\n");
   EXPECT_EQ(whole.lines, std::vector<std::string>{"1 blocked " + field + "|||||"});
   // A long comment, and a long word that is no verdict, shown cut short.
+  // A long name is kept to NAME_KEPT bytes and one more.
   EXPECT_EQ(read_all("#" + field + "\npasses a").lines,
-            std::vector<std::string>{"2 passes a|||||"});
+            std::vector<std::string>{"2 passes a||||| (" + field.substr(0, NAME_KEPT + 1) + ")"});
+  EXPECT_EQ(read_all("# " + field.substr(0, NAME_KEPT) + "  \t" + std::string(READ_SIZE, ' ') +
+                     "\npasses a")
+                .lines,
+            std::vector<std::string>{"2 passes a||||| (" + field.substr(0, NAME_KEPT) + ")"});
   EXPECT_EQ(read_all(field + " a").error,
             "line 1: \"" + field.substr(0, 32) +
                 "...\" is not a verdict: passes, blocked, blocked-by-1, blocked-by-2 or "
@@ -109,9 +132,7 @@ std::pair<std::vector<std::string>, std::size_t> as_modelled(const std::string& 
   const model_reading modelled = model(text);
   std::vector<std::string> lines;
   for (const expectation& e : modelled.expectations) {
-    std::string line = std::to_string(e.line) + " " + std::string(verdict_word(e.expected)) + " ";
-    for (std::size_t k = 0; k < e.fields.size(); ++k) line += (k == 0 ? "" : "|") + e.fields[k];
-    lines.push_back(line);
+    lines.push_back(line_of(e));
   }
   return {lines, modelled.error_line};
 }
@@ -128,12 +149,10 @@ TEST(ExpectationReader, EachByteIsWhiteSpaceOrPartOfATokenAsInTheInputFiles) {
   }
 }
 
-// A read of the file takes this many bytes.
-constexpr std::size_t READ_SIZE = 1 << 16;
-
 TEST(ExpectationReader, ReadsEachKindOfLineAcrossTheEndOfARead) {
   const std::string lines[] = {
       "# a comment that passes x\n",
+      "#  a name \t\r\n",
       "  \t \r\n",
       "blocked-by-2 ab cd\n",
       "passes a b c d e f\r\n",
@@ -191,7 +210,7 @@ TEST(WriteExpectation, WritesALineThatReadsBackAsIt) {
     const file_ptr file = temporary_file();
     {
       text_output out(file.get());
-      write_expectation(out, {c.expected, c.fields, 1});
+      write_expectation(out, {c.expected, c.fields, 1, {}});
     }
     EXPECT_EQ(contents(file.get()), c.line);
     std::rewind(file.get());
