@@ -456,6 +456,7 @@ constexpr std::array<mode, 5> MODES = {{
 // The forms of report that --format names.
 struct format_name {
   std::string_view name;
+  // cppcheck-suppress unusedStructMember ; read where --format is taken
   report_format format;
 };
 constexpr std::array<format_name, 3> FORMAT_NAMES = {{
@@ -478,13 +479,12 @@ bool takes_format(const mode& m, std::string_view name) {
 
 // The request of a run whose mode and options are read: its format checked against the mode,
 // and how many operands it has.
-int run_mode(const mode& m, std::string_view format_name, run_request& request) {
-  if (!format_name.empty()) {
-    const auto named =
-        std::find_if(FORMAT_NAMES.begin(), FORMAT_NAMES.end(),
-                     [&](const struct format_name& f) { return f.name == format_name; });
+int run_mode(const mode& m, std::string_view asked, run_request& request) {
+  if (!asked.empty()) {
+    const auto* const named = std::find_if(FORMAT_NAMES.begin(), FORMAT_NAMES.end(),
+                                           [&](const format_name& f) { return f.name == asked; });
     if (named == FORMAT_NAMES.end()) return usage_error("--format takes csv, json or junit");
-    if (!takes_format(m, format_name)) {
+    if (!takes_format(m, asked)) {
       return usage_error(
           "--format=junit goes with the check, --format=csv and --format=json "
           "with --grade");
@@ -505,7 +505,7 @@ int run_mode(const mode& m, std::string_view format_name, run_request& request) 
 int run(int argc, char** argv) {
   std::size_t chosen = 0;  // the check
   bool options = true;
-  std::string_view format_name;
+  std::string_view asked;  // the format
   run_request request;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -525,15 +525,15 @@ int run(int argc, char** argv) {
       }
       chosen = named;
     } else if (options && arg.substr(0, FORMAT_OPTION.size()) == FORMAT_OPTION) {
-      format_name = arg.substr(FORMAT_OPTION.size());
-      if (format_name.empty()) return usage_error("--format takes csv, json or junit");
+      asked = arg.substr(FORMAT_OPTION.size());
+      if (asked.empty()) return usage_error("--format takes csv, json or junit");
     } else if (options && arg.size() > 1 && arg.front() == '-') {
       return usage_error("unknown option " + std::string(arg));
     } else {
       request.operands.push_back(argv[i]);
     }
   }
-  return run_mode(MODES[chosen], format_name, request);
+  return run_mode(MODES[chosen], asked, request);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #   program README  what its messages show of long fields and words, --help against README (the
 #              user's README as CMake configured it), and on a POSIX system its output when the
 #              reader goes away or the disk is full (tests/check_program.py)
+#   reports    --grade's CSV and JSON and the check's JUnit XML, read back by real parsers
+#              (tests/check_reports.py)
 #   faults     (POSIX) a full disk on standard output, and a file that is a directory
 #   large      (64-bit) a line of a gigabyte, and lines of a mebibyte that the solver keeps, more
 #              than a memory limit allows
@@ -64,6 +66,11 @@ case "$what" in
     if [ -n "$wine_prefix" ]; then posix=no; fi
     /usr/bin/python3 "$here/check_program.py" "$work" "$eol" "$work/.readme" "$posix" "${run[@]}" ||
       failed=1
+    ;;
+  reports)
+    posix=yes
+    if [ -n "$wine_prefix" ]; then posix=no; fi
+    /usr/bin/python3 "$here/check_reports.py" "$work" "$eol" "$posix" "${run[@]}" || failed=1
     ;;
   faults)
     cd "$work"
@@ -136,7 +143,7 @@ case "$what" in
     fi
     ;;
   *)
-    echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|program README|faults|large" >&2
+    echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|program README|reports|faults|large" >&2
     exit 2
     ;;
 esac

@@ -130,10 +130,9 @@ std::pair<std::vector<std::string>, std::size_t> as_read(const read_back& got) {
 
 std::pair<std::vector<std::string>, std::size_t> as_modelled(const std::string& text) {
   const model_reading modelled = model(text);
-  std::vector<std::string> lines;
-  for (const expectation& e : modelled.expectations) {
-    lines.push_back(line_of(e));
-  }
+  std::vector<std::string> lines(modelled.expectations.size());
+  std::transform(modelled.expectations.begin(), modelled.expectations.end(), lines.begin(),
+                 line_of);
   return {lines, modelled.error_line};
 }
 

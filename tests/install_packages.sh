@@ -20,7 +20,7 @@ web=(cmake make emscripten node-acorn esbuild)
 # (tests/browsers.py): Chromium with its driver and Selenium, Firefox ESR through a websocket,
 # and WebKitGTK with its driver and Selenium on a display of Xvfb's; npm (Debian's, where the
 # machine has none) installs axe-core for it, at the version that tests/axe/package-lock.json
-# pins.
+# pins. python3-junitparser reads the checker's JUnit XML as CI servers do.
 tests=(
   git "${demo[@]}" libgtest-dev googletest valgrind groff-base man-db dpkg-dev lintian
   clang libclang-rt-14-dev clang-format clang-tidy cppcheck shellcheck
@@ -28,6 +28,7 @@ tests=(
   g++-mingw-w64-i686 wine wine32:i386 libc6:i386
   qemu-user-static
   reprotest faketime diffoscope-minimal locales-all
+  python3-junitparser
   "${web[@]}" chromium chromium-driver python3-selenium
   firefox-esr python3-websockets webkit2gtk-driver xvfb
 )
