@@ -11,6 +11,7 @@ sh "$(dirname "$0")/user-readme.sh" "$1" linux | awk '
   BEGIN {
     wanted["Options of packet-filter-check"]
     wanted["Exit status of packet-filter-check"]
+    wanted["Grading a class"]
     wanted["Grading and guarding rules"]
   }
   { line[++lines] = $0 }

@@ -110,7 +110,7 @@ def sections(text, headings):
 
 def check_help():
     headings = [b"Options of packet-filter-check", b"Exit status of packet-filter-check",
-                b"Grading and guarding rules"]
+                b"Grading a class", b"Grading and guarding rules"]
     status, out, err = run("--help")
     out = out.replace(EOL, b"\n")
     problems = [] if status == 0 and not err else [f"--help: status {status}, stderr {err!r}"]

@@ -5,7 +5,8 @@
 # file:" must hold the tokens of EXAMPLES_DIR/kivconfg.txt, and the block after "For the examples
 # the last section is:" must be how the report that the program prints for EXAMPLES_DIR ends, its
 # tabs shown as spaces to the next multiple of eight. In packet-filter-check(1), the block after
-# the line that names examples/expected.txt must be that file, all of whose expectations hold.
+# the line that names examples/expected.txt must be that file, all of whose expectations hold,
+# and the grades of the class in EXAMPLES_DIR/class must be those that the page shows.
 #   manpage_test.sh [--emulator EMULATOR] PROGRAM CHECKER PAGES_DIR EXAMPLES_DIR  (see harness.sh)
 # PAGES_DIR holds packet-filter.1 and packet-filter-check.1.
 set -euo pipefail
@@ -66,4 +67,13 @@ fi
 use_program "$checker"
 held=$("${run[@]}" "$examples/kivconfg.txt" "$examples/expected.txt") || true
 [ "$held" = "4 of 4 expectations hold" ] || { echo "the example expectations: $held"; failed=1; }
+# The class's grades, after the block's command and the blank line below it.
+grades=$(block 'submission of each outcome (eve handed in a folder):' | tail -n +4)
+printed=$(cd "$examples/class" && "${run[@]}" --grade reference.txt expected.txt submissions/* 2> /dev/null) ||
+  true
+if [ -z "$grades" ] || [ "$grades" != "$(tr -d '\r' <<< "$printed")" ]; then
+  echo "the grades of $examples/class are not as the page shows:"
+  diff <(echo "$grades") <(echo "$printed") || true
+  failed=1
+fi
 exit "$failed"
