@@ -21,6 +21,9 @@
 #      1 s, and peak memory against 64 MiB;
 #   9. packet-filter-check --compare and --strength on configurations of 18 fields of 64 KiB
 #      that share their first 65,000 bytes: wall time against 50 ms.
+#  10. packet-filter-check --grade of 10,000 submissions of the example's size, on one core: wall
+#      time against 10 s, per submission against a loop of one --compare process each, and peak
+#      memory against grading 100 of them.
 # Every command is timed in one UTF-8 locale, C.UTF-8 (LC_ALL), as a user's shell has one, but
 # for item 1's second count of instructions, in the C locale. Needs hyperfine, valgrind, GNU time (/usr/bin/time) and Google Benchmark.
 #   bench/run.sh [--quick] [BUILD_DIR]     (BUILD_DIR defaults to build/bench; --quick: fewer runs)
@@ -218,6 +221,41 @@ for mode in "--compare first second" "--strength first expected"; do
   row "9. ${mode%% *}, 18 fields of 64 KiB" "wall vs 50 ms" \
     "$(ms "$(awk -F, 'NR == 2 { print $2 }' "$work/time.csv")")" "50.000 ms" 1.0
 done
+
+# 10. Grading a class of 10,000 submissions of the example's size in one run, on one core,
+# against a loop of one --compare process a submission (over the first few hundred, per
+# submission), and its peak memory against that of grading 100 of them.
+class=$(make_dir class)
+cp examples/kivconfg.txt "$class/reference"
+cp examples/expected.txt "$class/expected"
+mkdir -p "$class/s"
+for n in $(seq -w 0 9999); do
+  printf 'TCP  10.0.%d.*  *  192.168.1.1  %d  *\nUDP  *  53 *  *  *\nICMP 172.%d  *  *  *  *\n' \
+    $((10#$n % 7)) $((10#$n % 40)) $((10#$n % 20)) > "$class/s/$n"
+done
+grade="taskset -c 0 $checker --grade reference expected s/*"
+(cd "$class" && hyperfine -i --style none --warmup 1 --runs "$big_runs" \
+  --export-csv "$work/time.csv" "$grade > /dev/null" > /dev/null 2>&1)
+grade_s=$(awk -F, 'NR == 2 { print $2 }' "$work/time.csv")
+row "10. --grade, 10,000 submissions" "wall vs 10 s" "$(ms "$grade_s")" "10000.000 ms" 1.0
+looped=300
+loop="for f in s/0*; do [ \"\${f#s/}\" -le $looped ] || break; taskset -c 0 $checker --compare reference \"\$f\" > /dev/null 2>&1; done"
+(cd "$class" && hyperfine -i --style none --warmup 1 --runs "$big_runs" \
+  --export-csv "$work/time.csv" "bash -c '$loop'" > /dev/null 2>&1)
+loop_s=$(awk -F, 'NR == 2 { print $2 }' "$work/time.csv")
+row "10. --grade, per submission" "vs a --compare each" \
+  "$(awk -v s="$grade_s" 'BEGIN { printf "%.1f us", s * 1e6 / 10000 }')" \
+  "$(awk -v s="$loop_s" -v n="$looped" 'BEGIN { printf "%.1f us", s * 1e6 / n }')" 0.05
+# grade_peak SUBMISSION...: the peak memory of grading them, in KiB. GNU time says the exit
+# status, 1 where some submission is not alike, before the figure.
+grade_peak() {
+  (cd "$class" && /usr/bin/time -f %M -o "$work/peak" "$checker" --grade reference expected "$@" \
+    > /dev/null 2>&1) || true
+  tail -n 1 "$work/peak"
+}
+few_kib=$(cd "$class" && grade_peak s/00*)
+all_kib=$(cd "$class" && grade_peak s/*)
+row "10. --grade, 10,000 submissions" "peak KiB vs 100's" "$all_kib" "$few_kib" 1.25
 
 printf '| %-40s | %-21s | %10s | %10s | %6s | %-7s | %-3s |\n' item measure ours baseline ratio target met
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 42))" "$(printf -- '-%.0s' $(seq 23))" \

@@ -112,17 +112,10 @@ std::size_t field_kept() {
   return std::max<std::size_t>(longest_rule_field() + 1, 4096);
 }
 
-// An expectation's name as a message shows it, cut short past what a reader keeps.
-std::string shown_name_of(const expectation& e) {
-  return e.name.size() > NAME_KEPT
-             ? shown_name(std::string_view(e.name).substr(0, NAME_KEPT)) + "..."
-             : shown_name(e.name);
-}
-
 // What the check calls an expectation: "line N", and its name after it where it has one.
 std::string label_of(const expectation& e) {
   const std::string line = "line " + std::to_string(e.line);
-  return e.name.empty() ? line : line + " (" + shown_name_of(e) + ")";
+  return e.name.empty() ? line : line + " (" + name_shown(e) + ")";
 }
 
 // The words that say why an expectation fails against the rule table, after its label, with
@@ -154,7 +147,7 @@ class junit_report {
 
   void add(const expectation& e, const std::string& failure) {
     cases_ += "    <testcase name=" +
-              xml_attribute(e.name.empty() ? "line " + std::to_string(e.line) : shown_name_of(e)) +
+              xml_attribute(e.name.empty() ? "line " + std::to_string(e.line) : name_shown(e)) +
               " classname=" + suite_;
     cases_ += failure.empty() ? "/>\n"
                               : "><failure message=" + xml_attribute(failure) +

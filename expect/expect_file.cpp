@@ -165,6 +165,11 @@ bool expectation_reader::next(expectation& e) {
   return false;
 }
 
+std::string name_shown(const expectation& e) {
+  return e.name.size() > NAME_KEPT ? shown_name(std::string_view(e.name).substr(0, NAME_KEPT)) + "..."
+                                   : shown_name(e.name);
+}
+
 void write_expectation(text_output& out, const expectation& e) {
   out.write(verdict_word(e.expected));
   std::size_t count = FIELDS_PER_RECORD;

@@ -23,6 +23,10 @@ struct expectation {
 // How much of a name a reader keeps, and shows.
 constexpr std::size_t NAME_KEPT = 1024;
 
+// An expectation's name as a message shows it (shown_name), cut short with "..." past
+// NAME_KEPT bytes; empty for none.
+std::string name_shown(const expectation& e);
+
 // An expectations file, read line by line: on each line a verdict word, then one to six fields
 // as tokens, as in a packet file (white space, NUL bytes and a byte-order mark read alike); blank
 // lines and lines whose first token begins with "#" are skipped, a comment line naming the

@@ -7,11 +7,13 @@
 #   OUT_DIR/THIRD-PARTY-NOTICES.txt  the notices of the third-party code that the exes' link
 #                             maps, MAP, show linked into them: the GNU C++ runtime's and
 #                             mingw-w64's (packaging/runtime-notices.sh)
-#   OUT_DIR/examples/*.txt    the examples, report.txt among them: what the exe prints for the
-#                             other two, byte for byte
-#   windows-docs.sh SOURCE_DIR CONFIGURED_README MAP OUT_DIR
+#   OUT_DIR/examples/NAME     each example NAME (a path below examples/), report.txt among them:
+#                             what the exe prints for kivconfg.txt and kivinput.txt, byte for
+#                             byte
+#   windows-docs.sh SOURCE_DIR CONFIGURED_README MAP OUT_DIR NAME...
 set -eu
 source_dir=$1 readme=$2 map=$3 out=$4
+shift 4
 mkdir -p "$out/examples"
 
 crlf() { sed 's/\r*$/\r/' "$@"; }
@@ -27,6 +29,7 @@ notices=$(sh "$source_dir/packaging/runtime-notices.sh" text "$map")
   printf '%s\n' "$notices"
   printf '\nThe GNU General Public License, version 3: https://www.gnu.org/licenses/gpl-3.0.txt\n'
 } | crlf > "$out/THIRD-PARTY-NOTICES.txt"
-for name in kivconfg.txt kivinput.txt report.txt expected.txt; do
+for name in "$@"; do
+  mkdir -p "$(dirname "$out/examples/$name")"
   crlf "$source_dir/examples/$name" > "$out/examples/$name"
 done

@@ -780,8 +780,15 @@ class Page(unittest.TestCase):
                          "4 expectations taken from the file commented.txt.")
         self.assertEqual(self.expects(), [("blocked", "holds"), ("passes", "holds"), ("", ""),
                                           ("blocked-by-3", "holds")])
+        # The comment line directly above an expectation names it, in its row as the checker
+        # shows it, and is kept with its line.
         self.assertEqual(self.js("return document.querySelector('#records tbody .result')"
-                                 ".textContent"), "blocked: holdsblocked-by-1: holds")
+                                 ".textContent"),
+                         "blocked (the worked example): holdsblocked-by-1: holds")
+        self.put_packets("")
+        self.assertEqual(self.missing()[0][2],
+                         "blocked: A1 B7 9 800 Q X  (the worked example) holds Drop")
+        self.put_packets((CASES_DIR / "worked_example" / "kivinput.txt").read_text())
         self.assertEqual([self.summary(), self.js("return [document.getElementById('expect-count')"
                                                   ".textContent, document.getElementById("
                                                   "'expect-summary').dataset.allHold]")],

@@ -20,15 +20,17 @@
 namespace {
 
 // Hands one expectation to the worker: its verdict's word, its line, the core's memory and its
-// count fields in it (where each starts and its length, in that order), and why it fails in
-// words (reason_words, each field as placed_field puts it), empty where it holds.
+// count fields in it (where each starts and its length, in that order), why it fails in words
+// (reason_words, each field as placed_field puts it), empty where it holds, and its name as the
+// checker shows it, empty for none.
 EM_JS(void, give_expectation,
       (const char* word, std::size_t word_size, std::size_t line, const std::size_t* fields,
-       std::size_t count, const char* why, std::size_t why_size),
+       std::size_t count, const char* why, std::size_t why_size, const char* name,
+       std::size_t name_size),
       {
         Module["expectation"](UTF8ToString(word, word_size), line, HEAPU8,
                               new Uint32Array(HEAPU8.buffer, fields, 2 * count),
-                              UTF8ToString(why, why_size));
+                              UTF8ToString(why, why_size), UTF8ToString(name, name_size));
       });
 
 // Hands over what ended the reading of the file: "line N: why".
@@ -70,8 +72,9 @@ EMSCRIPTEN_KEEPALIVE void check_expectations(std::size_t input, std::size_t size
     const std::string why = reason ? reason_words(*reason, placed_field) : "";
     const std::string_view word = verdict_word(e.expected);
     const auto places = field_places(e.fields);
+    const std::string name = name_shown(e);
     give_expectation(word.data(), word.size(), e.line, places.data(), FIELDS_PER_RECORD, why.data(),
-                     why.size());
+                     why.size(), name.data(), name.size());
   });
 }
 

@@ -1,5 +1,5 @@
 // The expectations view: in each row of the records table, the verdict the record is expected to
-// get, whether it holds and why not, in the core's words; how many hold; and the expectations of
+// get, its name, whether it holds and why not, in the core's words; how many hold; and the expectations of
 // records that are no longer in the packet input, each still checked. The user's choices change
 // expect_state before expect_view.changed (set by the page's entry) is called. It is fed the
 // worker's answer to a report (worker.js).
@@ -151,8 +151,29 @@ function result_of(word, why) {
   return why === '' ? 'holds' : 'fails';
 }
 
-// A row shows each line that expects a verdict of its record: the menu the first's verdict,
-// data-expect its word, and data-expect-result "fails" where any of them fails.
+// The name of the expectation of word for the record of key, as the core's check has it; empty
+// for none.
+function name_of_line(key, word) {
+  const e = expect_view.checked.find((checked) => checked.key === key && checked.verdict === word);
+  return e ? e.name : '';
+}
+
+// Puts before a result what tells its line from the record's others: its verdict where the
+// record has several, and its name where it has one.
+function label_result(view, word, name, several) {
+  if (!several && !name) return;
+  const label = [several ? verdict_shown(word) : ''];
+  if (name) {
+    const shown = document.createElement('span');
+    shown.className = 'expect-name';
+    shown.textContent = name;
+    label.push(several ? ' (' : '', shown, several ? ')' : '');
+  }
+  view.prepend(...label, ': ');
+}
+
+// A row shows each line that expects a verdict of its record, with its name: the menu the
+// first's verdict, data-expect its word, and data-expect-result "fails" where any of them fails.
 function update_row(row, record, answer) {
   const words = record.key === null ? [] : expect_state.words_of(record.key);
   const results = words.map((word) => ({ word, why: reason_of(record, word, answer) }));
@@ -163,7 +184,7 @@ function update_row(row, record, answer) {
   row.dataset.expectResult = words.length === 0 ? '' : (failing ? 'fails' : 'holds');
   const views = results.map(({ word, why }) => {
     const view = result_view(result_of(word, why), why, record.fields, answer.rules);
-    if (results.length > 1) view.prepend(`${verdict_shown(word)}: `);
+    label_result(view, word, name_of_line(record.key, word), results.length > 1);
     return view;
   });
   cell.querySelector('.result').replaceChildren(...views);
@@ -189,7 +210,11 @@ function missing_item(e, answer) {
   drop.className = 'drop not-in-exercise';
   drop.textContent = 'Drop';
   drop.addEventListener('click', () => expect_view.choose(e.key, ''));
+  const name = document.createElement('span');
+  name.className = 'expect-name';
+  name.textContent = e.name;
   item.append(`${verdict_shown(e.verdict)}: `, fields_view(e.fields), ' ',
+              ...(e.name ? ['(', name, ') '] : []),
               result_view(result, e.why, e.fields, answer.rules), ' ', drop);
   return item;
 }

@@ -22,8 +22,9 @@
 //                 (shadowed_by)
 //     rule_fields_given  how many rule fields the configuration gave
 //     expectations  each expectation of the expectations file, against the rules: {verdict,
-//                   line, key, fields, why}, verdict being its word and why why it fails, empty
-//                   where it holds
+//                   line, key, fields, why, name}, verdict being its word, why why it fails,
+//                   empty where it holds, and name its name as the checker shows it, empty for
+//                   none
 //     fallback    the same of the fallback file, which the page shows where it refuses the other
 //     core        which core made it: "simd" or "scalar"; "solver" for solve
 //   solve   the configuration with the fewest changes that meets every expectation of the
@@ -186,8 +187,8 @@ function hooks_for(answer, report, described, inputs) {
       described.push({ blocked_by, outcome, disagreeing_field,
                        rule_words: words.slice(0, rule_count), reasons: words.slice(rule_count) });
     },
-    expectation: (verdict, line, heap, places, why) => {
-      answer.expectations.push({ verdict, line, ...record_at(heap, places), why });
+    expectation: (verdict, line, heap, places, why, name) => {
+      answer.expectations.push({ verdict, line, ...record_at(heap, places), why, name });
     },
     expect_error: (why) => { answer.expect_error = why; },
     proposal: (result, changes, config, tokens, changed, why) => {
