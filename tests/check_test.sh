@@ -9,10 +9,9 @@
 #   random     random configurations and expectations, checked and solved, against the model of
 #              tests/filter_model.py: the exit status, the count line, and the fewest changes
 #   program README  what its messages show of long fields and words, --help against README (the
-#              user's README as CMake configured it), and on a POSIX system its output when the
-#              reader goes away or the disk is full (tests/check_program.py)
-#   reports    --grade's CSV and JSON and the check's JUnit XML, read back by real parsers
-#              (tests/check_reports.py)
+#              user's README as CMake configured it), its CSV, JSON and JUnit XML read back by
+#              real parsers, and on a POSIX system its output when the reader goes away or the
+#              disk is full (tests/check_program.py)
 #   faults     (POSIX) a full disk on standard output, and a file that is a directory
 #   large      (64-bit) a line of a gigabyte, and lines of a mebibyte that the solver keeps, more
 #              than a memory limit allows
@@ -66,11 +65,6 @@ case "$what" in
     if [ -n "$wine_prefix" ]; then posix=no; fi
     /usr/bin/python3 "$here/check_program.py" "$work" "$eol" "$work/.readme" "$posix" "${run[@]}" ||
       failed=1
-    ;;
-  reports)
-    posix=yes
-    if [ -n "$wine_prefix" ]; then posix=no; fi
-    /usr/bin/python3 "$here/check_reports.py" "$work" "$eol" "$posix" "${run[@]}" || failed=1
     ;;
   faults)
     cd "$work"
@@ -143,7 +137,7 @@ case "$what" in
     fi
     ;;
   *)
-    echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|program README|reports|faults|large" >&2
+    echo "usage: check_test.sh [OPTIONS] PROGRAM VERSION cases DIR|random|program README|faults|large" >&2
     exit 2
     ;;
 esac
