@@ -54,19 +54,33 @@ struct run_request {
   report_format format = report_format::text;
 };
 
+void write_out(std::string_view text) {
+  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
+}
+
+// Says text on standard error, a line of its own, led by the program's name unless bare is set.
+void say(const std::string& text, bool bare = false) {
+  const std::string line = (bare ? "" : std::string(PROGRAM) + ": ") + text + "\n";
+  static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
+}
+
 file_ptr open_file(const char* path) {
   file_ptr file(std::fopen(path, "r"));
   if (!file) throw trouble{std::string(path) + ": " + std::strerror(errno)};
   return file;
 }
 
-// Fills table from the configuration file, as the simulator does: its first 18 tokens.
+// Fills table from the configuration file, as the simulator does: its first 18 tokens; a file
+// that holds another count of them, where it can be read again from its start, is said.
 void load_configuration(const char* path, rule_table& table = rule_fields) {
   const file_ptr file = open_file(path);
   errno = 0;
   if (!read_configuration(file.get(), table)) {
     throw trouble{std::string(path) + ": cannot be read: " + std::strerror(errno)};
   }
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return;
+  const std::string words = token_count_words(shown_name(path), count_tokens(file.get()));
+  if (!words.empty()) say(words, true);
 }
 
 // Reads every expectation of the file at path into read, which gets each one in turn (keeping
@@ -88,16 +102,6 @@ std::size_t longest_rule_field() {
   std::size_t longest = 0;
   for (const std::string& field : rule_fields) longest = std::max(longest, compared(field).size());
   return longest;
-}
-
-void write_out(std::string_view text) {
-  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stdout));
-}
-
-// Says text on standard error, a line of its own, led by the program's name unless bare is set.
-void say(const std::string& text, bool bare = false) {
-  const std::string line = (bare ? "" : std::string(PROGRAM) + ": ") + text + "\n";
-  static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
 }
 
 // What a file that holds no expectation makes of a run: nothing is checked, and that is said.
@@ -282,7 +286,8 @@ int solve_for(const run_request& request) {
 }
 
 // Each pair of verdicts that the two configurations give some packet, as an expectations file
-// that holds for the first and whose every line fails for the second; then how they relate.
+// that holds for the first and whose every line fails for the second, each line named by what
+// each configuration gives its record; then how they relate.
 int compare_for(const run_request& request) {
   rule_table first;
   rule_table second;
@@ -291,29 +296,18 @@ int compare_for(const run_request& request) {
   const std::vector<difference> differences = compare(first, second);
   {
     text_output out(stdout);
+    const std::string first_name = shown_name(request.operands[0]);
+    const std::string second_name = shown_name(request.operands[1]);
     for (const difference& d : differences) {
-      out.write("# second: ");
-      out.write(verdict_word(d.second));
-      out.write("\n");
+      out.write("# " + first_name + " gives " + std::string(verdict_word(d.first)) + ", " +
+                second_name + " gives " + std::string(verdict_word(d.second)) + ": " +
+                shown_record(d.record, "(empty)") + "\n");
       write_expectation(out, {d.first, d.record, 0, {}});
     }
   }
   const relation how = relation_of(differences);
   say(std::string(relation_words(how)), true);
   return how == relation::alike ? ALL_HOLD : SOME_FAIL;
-}
-
-// A record as a grade report shows it: its fields up to the last that holds text, one space
-// between, each shown as a message shows bytes, an empty one as \x00.
-std::string shown_record(const record_fields& record) {
-  std::size_t count = FIELDS_PER_RECORD;
-  while (count > 1 && record[count - 1].empty()) --count;
-  std::string shown;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k > 0) shown += ' ';
-    shown += record[k].empty() ? "\\x00" : shown_bytes(record[k]);
-  }
-  return shown;
 }
 
 // A grade report's columns, in order: each a number or a text, or empty (null).
@@ -334,7 +328,7 @@ grade_row row_of(const char* path, const std::optional<grade>& found, std::size_
   if (found) row[2] = {std::to_string(found->held), true};
   row[3] = {std::to_string(expected), true};
   if (found && found->kind != outcome_kind::alike) {
-    row[4] = {shown_record(found->shortest->record)};
+    row[4] = {shown_record(found->shortest->record, "\\x00")};
     row[5] = {std::string(verdict_word(found->shortest->first))};
     row[6] = {std::string(verdict_word(found->shortest->second))};
   }

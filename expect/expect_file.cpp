@@ -3,8 +3,10 @@
 #include "expect_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -181,12 +183,74 @@ void write_expectation(text_output& out, const expectation& e) {
   out.write("\n");
 }
 
+std::string shown_record(const record_fields& record, std::string_view empty) {
+  std::size_t count = FIELDS_PER_RECORD;
+  while (count > 1 && record[count - 1].empty()) --count;
+  std::string shown;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) shown += ' ';
+    shown += record[k].empty() ? std::string(empty) : shown_bytes(record[k]);
+  }
+  return shown;
+}
+
 bool read_configuration(std::FILE* file, rule_table& table) {
   {
     token_input input(file);
     load_fields(input, table, RULE_FIELD_COUNT);
   }
   return file == nullptr || std::ferror(file) == 0;
+}
+
+std::size_t count_tokens(std::FILE* file) {
+  if (file == nullptr) return 0;
+  std::size_t count = 0;
+  bool in_token = false;
+  const auto count_in = [&](std::string_view text) {
+    for (const char c : text) {
+      count += !in_token && !is_white(c) ? 1 : 0;
+      in_token = !is_white(c);
+    }
+  };
+  std::array<char, 1 << 16> buffer;  // left uninitialised: only what a read gives is looked at
+  std::size_t got = 0;
+  for (std::size_t n = 1; got < BYTE_ORDER_MARK.size() && n > 0; got += n) {
+    n = std::fread(buffer.data() + got, 1, BYTE_ORDER_MARK.size() - got, file);
+  }
+  const std::string_view start(buffer.data(), got);
+  if (start != BYTE_ORDER_MARK) count_in(start);
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
+    count_in(std::string_view(buffer.data(), n));
+  }
+  return count;
+}
+
+namespace {
+
+const std::array<std::string_view, FIELDS_PER_RECORD> ORDINALS = {"first", "second", "third",
+                                                                  "fourth", "fifth", "sixth"};
+
+// The rules from first (1 to 3) on, which are empty, in words.
+std::string empty_rules(std::size_t first) {
+  if (first == RULE_COUNT) return "rule 3 is empty";
+  return first == 2 ? "rules 2 and 3 are empty" : "rules 1, 2 and 3 are empty";
+}
+
+}  // namespace
+
+std::string token_count_words(std::string_view name, std::size_t count) {
+  if (count == RULE_FIELD_COUNT) return {};
+  const std::string head = std::string(name) + " holds " + std::to_string(count) +
+                           (count == 1 ? " token: " : " tokens: ");
+  if (count > RULE_FIELD_COUNT) return head + "the 19th and later are not read";
+  const std::size_t rule = count / FIELDS_PER_RECORD + 1;
+  const std::size_t fields = count % FIELDS_PER_RECORD;
+  if (fields == 0) return head + empty_rules(rule);
+  std::string words = head + "rule " + std::to_string(rule) + " has " + std::to_string(fields) +
+                      (fields == 1 ? " field" : " fields") + ", its " +
+                      std::string(ORDINALS[fields]) + " is empty";
+  if (rule < RULE_COUNT) words += ", and " + empty_rules(rule + 1);
+  return words;
 }
 
 std::string read_expectations(std::FILE* file, std::size_t keep,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "expectations.h"
 #include "text_output.h"
@@ -72,10 +73,23 @@ class expectation_reader {
 // fields up to the last that holds text (at least one), an empty one as a NUL byte.
 void write_expectation(text_output& out, const expectation& e);
 
+// A record's fields as a message shows them: up to the last that holds text (at least one), one
+// space between, each as shown_bytes shows it, an empty one as empty.
+std::string shown_record(const record_fields& record, std::string_view empty);
+
 // Fills table from a configuration file, as the simulator reads its own: its first 18 tokens,
 // any bytes, the missing ones empty; no file reads as an empty one. False when the file could
 // not be read to its end.
 bool read_configuration(std::FILE* file, rule_table& table = rule_fields);
+
+// How many tokens file holds from where it stands, read as the simulator reads a configuration
+// (a byte-order mark at its start is not part of one); none for no file.
+std::size_t count_tokens(std::FILE* file);
+
+// What a configuration called name says of its count of tokens, which is not the 18 that the
+// rules read: "NAME holds 17 tokens: rule 3 has 5 fields, its sixth is empty", or "NAME holds 19
+// tokens: the 19th and later are not read"; empty for 18.
+std::string token_count_words(std::string_view name, std::size_t count);
 
 // Reads every expectation of file (none: an empty one), handing each to each in turn; gives what
 // ended the reading, as expectation_reader::error says it, empty when the file was read whole.

@@ -63,7 +63,8 @@ def not_a_verdict(shown):
 
 
 # (what, configuration, expectations, (status, standard output, standard error)). The
-# configuration's rule 1 disagrees with each record; its rules 2 and 3, left empty, block all.
+# configuration's rule 1 disagrees with each record; its rules 2 and 3, all "*", block all (its
+# first field alone is given here, the other 17 tokens in check_cuts).
 LONGEST_RULE = b"r" * 5000
 CUTS = [
     ("a field as long as a message shows", b"x", b"blocked-by-1 " + b"a" * FIELD_SHOWN,
@@ -86,7 +87,7 @@ CUTS = [
 def check_cuts():
     problems = []
     for what, config, expectations, want in CUTS:
-        (WORK / "config").write_bytes(config)
+        (WORK / "config").write_bytes(config + b" *" * 17)
         (WORK / "expectations").write_bytes(expectations)
         got = run("config", "expectations")
         if got != want:
@@ -139,7 +140,7 @@ def check_output_faults():
     """A reader that has gone away, and a full disk under a proposal longer than stdio's buffer:
     each is said, and the status is 2, not a signal's."""
     problems = []
-    (WORK / "config").write_bytes(b"TCP * * * * *\n")
+    (WORK / "config").write_bytes(b"TCP * * * * *\n" * 3)
     (WORK / "expectations").write_bytes(b"passes UDP\n")
     read_end, write_end = os.pipe()
     os.close(read_end)

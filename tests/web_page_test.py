@@ -302,10 +302,17 @@ class Page(unittest.TestCase):
             (b"a b c d e f  a b c d e f  g h i j k l", [shadowed.format(2, 1, 2)]),
             (b"1*5 * * * * *  19 x y z w v  1 * * * * *",
              [shadowed.format(2, 1, 2), shadowed.format(3, 1, 3)]),
-            (b"a b c d e f  g h i j k l", [empty.format(3, "only 12 of the 18", 3, 13, 18)]),
-            (b"a b c d e f  g h i j k l  m n o", []),
-            (b"a", [empty.format(2, "only 1 of the 18", 2, 7, 12),
+            # A configuration that does not hold 18 tokens is said first, as the checker says it.
+            (b"a b c d e f  g h i j k l", ["The configuration holds 12 tokens: rule 3 is empty.",
+                                           empty.format(3, "only 12 of the 18", 3, 13, 18)]),
+            (b"a b c d e f  g h i j k l  m n o",
+             ["The configuration holds 15 tokens: rule 3 has 3 fields, its fourth is empty."]),
+            (b"a", ["The configuration holds 1 token: rule 1 has 1 field, its second is empty, "
+                    "and rules 2 and 3 are empty.",
+                    empty.format(2, "only 1 of the 18", 2, 7, 12),
                     empty.format(3, "only 1 of the 18", 3, 13, 18), shadowed.format(3, 2, 3)]),
+            (b"A1 B* * 80 * X  C * * * * *  D D D D D D  E",
+             ["The configuration holds 19 tokens: the 19th and later are not read."]),
             (b"a b c d e f  \0x \0x \0x \0x \0x \0x  g h i j k l",
              ["Rule 2 is empty, so it blocks every packet: each of its fields holds nothing "
               "before a NUL byte.", shadowed.format(3, 2, 3)]),
@@ -1000,9 +1007,11 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return document.body.dataset.compare"), "ready",
                          self.js("return document.getElementById('strength').textContent"))
 
-    def lines_of(self, selector, head):
-        """The items of the list selector as the checker writes them: head and the item's
-        data-first or data-verdict, then what it expects of the item's record."""
+    def lines_of(self, selector, comment):
+        """The items of the list selector as the checker writes them: a comment line, as
+        comment(verdict, about, fields) words it of the item's data-first or data-verdict, its
+        data-second or change, and its record's fields as the page shows them up to the last that
+        holds text; then what it expects of the item's record."""
         lines = []
         for first, about, fields in self.js("""
                 return Array.from(document.querySelectorAll(args[0]), (item) => [
@@ -1012,7 +1021,7 @@ class Page(unittest.TestCase):
                                             selector):
             while fields[-1] == "empty":
                 fields.pop()
-            lines.append(f"# {head}{about}\n{first} " +
+            lines.append(f"# {comment(first, about, fields)}\n{first} " +
                          " ".join("\0" if field == "empty" else field for field in fields) + "\n")
         return "".join(lines)
 
@@ -1038,7 +1047,10 @@ class Page(unittest.TestCase):
                             document.getElementById('comparison-words').textContent]"""),
                                  [name, words[0].upper() + words[1:] + "."])
                 stdout = case / "stdout"
-                self.assertEqual(self.lines_of("#comparison li", "second: "),
+                # The checker names each line by what each configuration gives its record.
+                self.assertEqual(self.lines_of("#comparison li", lambda first, second, fields: (
+                    f"first.txt gives {first}, second.txt gives {second}: " +
+                    " ".join("(empty)" if field == "empty" else field for field in fields))),
                                  stdout.read_text() if stdout.exists() else "")
         # A second configuration opened from a file, the first's own here, is compared as typed
         # text is.
@@ -1084,7 +1096,8 @@ class Page(unittest.TestCase):
                                  [caught, counted, f"{caught} of {counted} changes of the rules are "
                                                    "caught"])
                 stdout = case / "stdout"
-                self.assertEqual(self.lines_of("#strength-changes li", "catches: "),
+                self.assertEqual(self.lines_of("#strength-changes li",
+                                               lambda _, change, __: f"catches: {change}"),
                                  stdout.read_text() if stdout.exists() else "")
         case = CHECK_CASES / "strength_examples"
         self.put_config(case.joinpath("kivconfg.txt").read_text())

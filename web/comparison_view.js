@@ -42,7 +42,7 @@ function difference_item(d) {
   const item = document.createElement('li');
   item.dataset.first = d.first;
   item.dataset.second = d.second;
-  item.append(fields_view(d.fields), `\u2014 the first: ${verdict_shown(d.first)}; the ` +
-              `second: ${verdict_shown(d.second)}`);
+  item.append(fields_view(d.fields), `\u2014 the configuration gives ${verdict_shown(d.first)}, ` +
+              `the second configuration gives ${verdict_shown(d.second)}`);
   return item;
 }

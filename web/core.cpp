@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "expect_core.h"
+#include "expect_file.h"
 #include "expectations.h"
 #include "explain.h"
 #include "filter.h"
@@ -40,6 +41,11 @@ EM_JS(void, give_report_text,
       });
 
 // Hands over the verdicts' words, each followed by a line feed.
+// Hands over what the configuration's count of tokens says, where it is not 18: "The
+// configuration holds 17 tokens: ...".
+EM_JS(void, give_config_note, (const char* words, std::size_t size),
+      { Module["config_note"](UTF8ToString(words, size)); });
+
 EM_JS(void, give_verdict_words, (const char* words, std::size_t size),
       { Module["verdict_words"](UTF8ToString(words, size).split("\n").slice(0, -1)); });
 
@@ -103,7 +109,8 @@ extern "C" {
 
 // Fills both tables from the inputs, the configuration (input 0) of config_size bytes and the
 // packet input (input 1) of packet_size, and writes the whole report, as the console program
-// prints it, through the report_text hook.
+// prints it, through the report_text hook; then says, through config_note, a configuration that
+// does not hold 18 tokens.
 EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config_size, std::size_t packet_size) {
   const input_file config_file(0, config_size);
   const input_file packet_file(1, packet_size);
@@ -113,6 +120,9 @@ EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config_size, std::size_t packe
   if (out == nullptr) return;
   print_report(out, config_input, [&]() -> token_input& { return packet_input; });
   static_cast<void>(std::fclose(out));
+  const input_file counted(0, config_size);
+  const std::string note = token_count_words("The configuration", count_tokens(counted.get()));
+  if (!note.empty()) give_config_note(note.data(), note.size());
 }
 
 // Hands over, through the verdict_words hook, the verdicts' words, and through the record hook,

@@ -19,8 +19,9 @@ export const records_view = {
     // With no rules, the page says how to start in place of a warning for each empty rule.
     const no_rules = answer.rule_fields_given === 0;
     this.first_use.hidden = !no_rules;
-    const warnings = no_rules ? [] : rule_warnings(answer.rule_notes, answer.rule_fields_given,
-                                                   answer.rules[0].length);
+    const warnings = no_rules ? [] : [
+      ...(answer.config_note ? [`${answer.config_note}.`] : []),
+      ...rule_warnings(answer.rule_notes, answer.rule_fields_given, answer.rules[0].length)];
     this.warnings.replaceChildren(...warnings.map((text) => {
       const item = document.createElement('li');
       item.textContent = text;

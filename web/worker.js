@@ -21,6 +21,7 @@
 //     rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless
 //                 (shadowed_by)
 //     rule_fields_given  how many rule fields the configuration gave
+//     config_note  what the configuration's count of tokens says where it is not 18, else absent
 //     expectations  each expectation of the expectations file, against the rules: {verdict,
 //                   line, key, fields, why, name}, verdict being its word, why why it fails,
 //                   empty where it holds, and name its name as the checker shows it, empty for
@@ -181,6 +182,7 @@ function hooks_for(answer, report, described, inputs) {
   const hooks = {
     read_input: (input, at, into) => read_input(inputs[input], at, into),
     report_text: (text) => report.push(text),
+    config_note: (words) => { answer.config_note = words; },
     verdict_words: (words) => { answer.verdict_words = words; },
     record: (blocked_by, outcome, disagreeing_field, words) => {
       const rule_count = disagreeing_field.length;
