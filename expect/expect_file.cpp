@@ -168,8 +168,9 @@ bool expectation_reader::next(expectation& e) {
 }
 
 std::string name_shown(const expectation& e) {
-  return e.name.size() > NAME_KEPT ? shown_name(std::string_view(e.name).substr(0, NAME_KEPT)) + "..."
-                                   : shown_name(e.name);
+  return e.name.size() > NAME_KEPT
+             ? shown_name(std::string_view(e.name).substr(0, NAME_KEPT)) + "..."
+             : shown_name(e.name);
 }
 
 void write_expectation(text_output& out, const expectation& e) {
@@ -227,8 +228,8 @@ std::size_t count_tokens(std::FILE* file) {
 
 namespace {
 
-const std::array<std::string_view, FIELDS_PER_RECORD> ORDINALS = {"first", "second", "third",
-                                                                  "fourth", "fifth", "sixth"};
+const std::array<std::string_view, FIELDS_PER_RECORD> ORDINALS = {"first",  "second", "third",
+                                                                  "fourth", "fifth",  "sixth"};
 
 // The rules from first (1 to 3) on, which are empty, in words.
 std::string empty_rules(std::size_t first) {
