@@ -299,9 +299,10 @@ int compare_for(const run_request& request) {
     const std::string first_name = shown_name(request.operands[0]);
     const std::string second_name = shown_name(request.operands[1]);
     for (const difference& d : differences) {
-      out.write("# " + first_name + " gives " + std::string(verdict_word(d.first)) + ", " +
-                second_name + " gives " + std::string(verdict_word(d.second)) + ": " +
-                shown_record(d.record, "(empty)") + "\n");
+      std::string line = "# " + first_name;
+      line.append(" gives ").append(verdict_word(d.first)).append(", ").append(second_name);
+      line.append(" gives ").append(verdict_word(d.second)).append(": ");
+      out.write(line.append(shown_record(d.record, "(empty)")).append("\n"));
       write_expectation(out, {d.first, d.record, 0, {}});
     }
   }

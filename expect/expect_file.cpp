@@ -82,10 +82,21 @@ void expectation_reader::read_token(std::string& text, std::size_t keep) {
   }
 }
 
+// Before the first expectation, a comment line that names none is part of the task.
+void expectation_reader::add_to_task() {
+  if (expected_ || name_.empty() || task_.size() >= TASK_KEPT) return;
+  expectation line;
+  line.name = std::move(name_);
+  task_.append(name_shown(line)).append("\n");
+  if (task_.size() > TASK_KEPT) task_.resize(TASK_KEPT);
+  name_.clear();
+}
+
 // After the "#" that begins a comment line: keeps its text as the name of the expectation that
 // may follow, and passes over the rest of the line, its line feed included.
 void expectation_reader::read_comment() {
   constexpr std::size_t RAW_KEPT = NAME_KEPT + 2;  // a space, the name kept, and one more byte
+  add_to_task();
   name_.clear();
   bool more = false;  // text past what is kept
   while (peek() != END) {
@@ -138,6 +149,7 @@ bool expectation_reader::next(expectation& e) {
       ++line_;
       skip_white();
       if (at_line_end()) {
+        add_to_task();
         name_.clear();
         continue;
       }
@@ -159,6 +171,7 @@ bool expectation_reader::next(expectation& e) {
       e.line = line_;
       e.name = std::move(name_);
       name_.clear();
+      expected_ = true;
       return read_line(e) && error_.empty();
     }
   } catch (const std::exception&) {  // std::bad_alloc, std::length_error

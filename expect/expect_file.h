@@ -23,6 +23,8 @@ struct expectation {
 
 // How much of a name a reader keeps, and shows.
 constexpr std::size_t NAME_KEPT = 1024;
+// How much of a file's task a reader keeps.
+constexpr std::size_t TASK_KEPT = 4096;
 
 // An expectation's name as a message shows it (shown_name), cut short with "..." past
 // NAME_KEPT bytes; empty for none.
@@ -48,12 +50,18 @@ class expectation_reader {
   // cannot be read; empty at the end of the file.
   const std::string& error() const { return error_; }
 
+  // The file's task, so far as it is read: its comment lines before its first expectation, but
+  // the one that names it, each as name_shown shows a name and followed by a line feed, the
+  // blank ones left out; at most TASK_KEPT bytes of them. Empty for none.
+  const std::string& task() const { return task_; }
+
  private:
   int peek();
   void skip_white();
   bool at_line_end();
   void read_token(std::string& text, std::size_t keep);
   void read_comment();
+  void add_to_task();
   bool read_line(expectation& e);
   bool fail(const std::string& why);
 
@@ -66,6 +74,8 @@ class expectation_reader {
   bool started_ = false;
   bool ended_ = false;
   std::string name_;  // of the comment line just read, for the expectation below it
+  std::string task_;
+  bool expected_ = false;  // an expectation has been read
   std::string error_;
 };
 

@@ -100,6 +100,37 @@ TEST(ExpectationReader, ReadsEachLineAsAVerdictAndUpToSixFields) {
   }
 }
 
+TEST(ExpectationReader, TheCommentsBeforeTheFirstExpectationAreTheTask) {
+  const struct {
+    std::string text;
+    std::string task;
+  } cases[] = {
+      {"", ""},
+      {"passes a\n# after\n\npasses b\n", ""},
+      // the comment that names the first expectation is its name, not the task
+      {"# Exercise 3: protect the server\n#  write the rules \r\n\n#\n# its name\npasses a\n",
+       "Exercise 3: protect the server\n write the rules\n"},
+      {"\t# a tab \xff\x1b\n\n# two\n\npasses a", "a tab \\xFF\\x1B\ntwo\n"},
+  };
+  for (const auto& c : cases) {
+    const file_ptr file = file_holding(c.text);
+    expectation_reader reader(file.get());
+    expectation e;
+    while (reader.next(e)) {
+    }
+    EXPECT_EQ(reader.task(), c.task) << c.text;
+  }
+  // A long task is kept to TASK_KEPT bytes.
+  std::string many;
+  for (int n = 0; n < 100; ++n) many += "# " + std::string(100, 'x') + "\n";
+  const file_ptr file = file_holding(many + "\npasses a\n");
+  expectation_reader reader(file.get());
+  expectation e;
+  while (reader.next(e)) {
+  }
+  EXPECT_EQ(reader.task().size(), TASK_KEPT);
+}
+
 TEST(ExpectationReader, LongLinesAreReadInBoundedPieces) {
   const std::string field(200000, 'f');
   // A field past keep is kept to keep bytes and one more; one within it whole.

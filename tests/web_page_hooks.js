@@ -4,7 +4,9 @@
 // name and bytes, in base64) and the text it copies. With "?refuse-worker" in its address, the
 // page runs in a browser that refuses it a worker; with "?scalar", in one without WebAssembly SIMD;
 // with "?lacking=NAME", in one that lacks the
-// global NAME, as an older browser does; without "?keep", nothing kept from before.
+// global NAME, as an older browser does; with "?no-clipboard", in one that refuses it the
+// clipboard; with "?slow-pack", making a link takes a second more; without "?keep", nothing
+// kept from before.
 'use strict';
 window.test_hooks = { errors: [], saved: {}, copied: null };
 addEventListener('error', (event) => {
@@ -38,8 +40,15 @@ HTMLAnchorElement.prototype.click = function click() {
     test_hooks.saved[name] = btoa(text);
   });
 };
+// With "?no-clipboard", a browser that refuses the page its clipboard, as some do for a page
+// opened from disk.
 Object.defineProperty(navigator, 'clipboard', {
-  value: { writeText: async (text) => { test_hooks.copied = text; } },
+  value: {
+    writeText: async (text) => {
+      if (location.search === '?no-clipboard') throw new DOMException('refused', 'NotAllowedError');
+      test_hooks.copied = text;
+    },
+  },
 });
 // Every test starts with nothing kept, but one that keeps "?keep" in the address.
 if (!location.search.startsWith('?keep') && location.search !== '?no-storage') {
@@ -64,6 +73,18 @@ if (location.search === '?keep&slow') {
       },
     });
     return { writable: unpack.writable, readable: unpack.readable.pipeThrough(delay) };
+  };
+}
+// With "?slow-pack", making a link takes a second more, so that the test can leave the page
+// while one is being made.
+if (location.search === '?slow-pack') {
+  const Pack = CompressionStream;
+  window.CompressionStream = function slow(format) {
+    const pack = new Pack(format);
+    const delay = new TransformStream({
+      async flush() { await new Promise((resolve) => { setTimeout(resolve, 1000); }); },
+    });
+    return { writable: pack.writable, readable: pack.readable.pipeThrough(delay) };
   };
 }
 if (location.search.startsWith('?lacking=')) {

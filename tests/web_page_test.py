@@ -512,6 +512,41 @@ class Page(unittest.TestCase):
         self.wait_until(lambda: self.state() == "error", "the refusal")
         self.assertIn("too large for a link", self.status())
 
+    def test_a_link_the_clipboard_refused_stands_selected_to_copy_by_hand(self):
+        self.open_page(self.http_url + "?no-clipboard")
+        self.choose_case(CASES_DIR / "worked_example")
+        field = """
+            const field = document.getElementById('copy-field');
+            return [document.getElementById('copy-fallback').hidden, field.value, document.activeElement === field,
+                    field.selectionStart, field.selectionEnd, field.readOnly]"""
+        for button in ("share", "share-exercise"):
+            with self.subTest(button=button):
+                self.js("document.getElementById(args[0]).click()", button)
+                self.wait_until(lambda: not self.js(field)[0], "the link to copy")
+                hidden, link, focused, start, end, read_only = self.js(field)
+                self.assertEqual([focused, start, end, read_only], [True, 0, len(link), True])
+                self.assertIn("did not let the page copy", self.status())
+                if button == "share":
+                    self.assertEqual(link, self.js("return location.href"))
+                else:
+                    self.assertEqual(case_of_link(link.split("#", 1)[1], ("config", "mode")),
+                                     (b"", b"\1"))
+        # Once the inputs change, the link is of the case before, and goes.
+        self.put_packets("x")
+        self.assertTrue(self.js(field)[0])
+
+    def test_leaving_the_page_while_its_link_is_made_leaves_the_address_alone(self):
+        # A reload while the link of a case is being made is not dropped: Firefox drops a
+        # navigation under way when the page's address changes.
+        self.open_page(self.http_url + "?slow-pack")
+        self.js("window.left_behind = true")
+        self.type_into("packets", "a b c d e f\n" * 30)
+        self.wait_until(lambda: self.js("return document.body.dataset.case") == "making",
+                        "a link being made")
+        self.js("location.reload()")
+        self.wait_until(lambda: self.js("return window.left_behind === undefined"), "the reload")
+        self.wait_for_report(0)
+
     def test_input_over_the_limit_is_refused_with_the_limit(self):
         huge = pathlib.Path(self.scratch.name, "huge.txt")
         with huge.open("wb") as file:
@@ -1192,6 +1227,78 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return document.getElementById('expect-summary')"
                                  ".dataset.allHold"), "true")
 
+    def test_an_exercise_says_its_task_and_keeps_what_the_student_typed(self):
+        config, packets = case_inputs(CASES_DIR / "worked_example")
+        expect = (b"# Exercise 3: block the A1 packets\n# and nothing more\n\n"
+                  b"# A1 is blocked\nblocked-by-1 A1 B7 9 800 Q X\npasses A2 B7 9 80 Q X\n")
+        link = self.http_url + "?keep#" + packed("v3", tagged([(PARTS["packets"], packets),
+                                                                (PARTS["expect"], expect),
+                                                                (PARTS["mode"], b"\1")]))
+        banner = """
+            const banner = document.getElementById('exercise');
+            return [banner.hidden, document.getElementById('exercise-task').textContent,
+                    document.getElementById('exercise-count').textContent,
+                    banner.dataset.done || null,
+                    Boolean(banner.compareDocumentPosition(document.querySelector('.inputs')) &
+                            Node.DOCUMENT_POSITION_FOLLOWING)]"""
+        self.reopen(link)
+        self.wait_for_report(0)
+        task = "Exercise 3: block the A1 packets\nand nothing more\n"
+        self.assertEqual(self.js(banner), [False, task, "1 of 2 expectations hold", None, True])
+        self.assertIn("A1 is blocked", self.js("return document.querySelector("
+                                               "'#records tbody .result').textContent"))
+        self.put_config(config.decode())
+        self.assertEqual(self.js(banner), [False, task, "Done: all 2 expectations hold", "true",
+                                           True])
+        # The exercise's link opened again keeps the student's rules.
+        self.wait_until(self.linked, "the case kept")
+        self.reopen(link)
+        self.wait_for_report(0)
+        self.assertEqual(self.js("return [document.getElementById('config').value, "
+                                 "document.getElementById('undo-open').hidden]"),
+                         [config.decode(), True])
+        # Another link opened over them replaces them, and Undo brings them back.
+        other = case_link(b"x * * * * *", b"y")
+        runs = self.runs()
+        self.js("location.hash = args[0]", other)
+        self.wait_for_report(runs)
+        self.assertEqual(self.js("return [document.getElementById('config').value, "
+                                 "document.getElementById('undo-open').hidden, "
+                                 "document.body.dataset.mode || null]"),
+                         ["x * * * * *", False, None])
+        runs = self.runs()
+        self.js("document.getElementById('undo-open').click()")
+        self.wait_for_report(runs)
+        self.assertEqual(self.js("return [document.getElementById('config').value, "
+                                 "document.getElementById('undo-open').hidden, "
+                                 "document.body.dataset.mode]"),
+                         [config.decode(), True, "exercise"])
+        self.assertEqual(self.js(banner)[2], "Done: all 2 expectations hold")
+
+    def test_an_exercise_link_leaves_out_what_the_checker_wrote_of_the_rules(self):
+        # The comment lines of --strength and --compare, as the checker's cases hold them, and
+        # one of an older --compare; the teacher's own comments stay.
+        teacher = (b"# Exercise 3: protect the server 10.0.0.5\n\n"
+                   b"# telnet to the server is blocked\n"
+                   b"blocked-by-1 TCP 10.0.0.7 4000 192.168.1.1 23 SYN\n")
+        written = b"".join((CHECK_CASES / name / "stdout").read_bytes()
+                           for name in ("strength_examples", "compare_each_more"))
+        written += b"# second: blocked-by-2\npasses x\n"
+        path = pathlib.Path(self.scratch.name, "exercise.txt")
+        path.write_bytes(teacher + written)
+        self.open_page()
+        self.put_config((CHECK_CASES / "strength_examples" / "kivconfg.txt").read_text())
+        self.open_expectations(path)
+        self.js("test_hooks.copied = null; document.getElementById('share-exercise').click()")
+        self.wait_until(lambda: self.js("return test_hooks.copied"), "the exercise's link")
+        link = self.js("return test_hooks.copied")
+        kept = b"".join(line for line in written.splitlines(keepends=True)
+                        if not line.startswith(b"#"))
+        self.assertEqual(case_of_link(link.split("#", 1)[1], ("expect",)), (teacher + kept,))
+        self.assertIn("leaves out", self.js("""
+            const button = document.getElementById('share-exercise');
+            return document.getElementById(button.getAttribute('aria-describedby')).textContent"""))
+
     def test_an_exercise_guides_and_cannot_be_broken_by_a_click(self):
         case = CASES_DIR / "worked_example"
         config, packets = case_inputs(case)
@@ -1207,24 +1314,38 @@ class Page(unittest.TestCase):
         self.assertEqual(case_of_link(link.split("#", 1)[1], names), (b"", packets, expect, b"\1"))
         self.reopen(link)
         self.wait_for_report(0)
+        # Nothing that would judge the student's own rules or give the answer away is shown,
+        # nor words that tell one to choose in the rows.
         offered = """
-            return ['solve', 'copy-verdicts', 'expect-file', 'clear', 'example', 'exercise',
-                    'leave-exercise'].map((id) => document.getElementById(id).offsetParent !== null)
-              .concat([document.getElementById('packets').readOnly,
+            return ['solve', 'copy-verdicts', 'expect-file', 'clear', 'example', 'strength-section',
+                    'compare-section', 'exercise', 'leave-exercise']
+              .map((id) => document.getElementById(id).offsetParent !== null)
+              .concat([document.querySelector('#expect-heading + .note span').offsetParent !== null,
+                       document.getElementById('packets').readOnly,
                        Array.from(document.querySelectorAll('#records select'))
                          .every((select) => select.disabled)])"""
         self.assertEqual(self.js("return document.body.dataset.mode"), "exercise")
-        self.assertEqual(self.js(offered), [False] * 5 + [True] * 4)
+        self.assertEqual(self.js(offered), [False] * 7 + [True] * 2 + [False] + [True] * 2)
         self.assertEqual(self.summary(), "1 of 4 expectations hold; 3 fail.")
         self.put_config(config.decode())
         self.assertEqual(self.summary(), "All 4 expectations hold.")
         self.assertEqual(case_of_link(self.fragment(), names), (config, packets, expect, b"\1"))
+        # Left, the page keeps its rows and their expectations in view throughout, now to be
+        # changed.
         runs = self.runs()
-        self.js("document.getElementById('leave-exercise').click()")
-        self.wait_for_report(runs)
+        self.assertEqual(self.js("""
+            document.getElementById('leave-exercise').click();
+            return Array.from(document.querySelectorAll('#records tbody tr'),
+                              (row) => [row.dataset.expect, row.dataset.expectResult])"""),
+                         [["blocked-by-1", "holds"], ["passes", "holds"],
+                          ["blocked-by-2", "holds"], ["blocked-by-3", "holds"]])
+        self.wait_until(lambda: self.linked() and
+                        case_of_link(self.fragment(), ("mode",)) == (b"",),
+                        "the link without the exercise")
         self.assertEqual([self.js("return document.body.dataset.mode || null")] + self.js(offered),
-                         [None] + [True] * 5 + [False] * 4)
+                         [None] + [True] * 7 + [False] * 2 + [True] + [False] * 2)
         self.assertEqual(case_of_link(self.fragment(), names), (config, packets, expect, b""))
+        self.assertEqual(self.runs(), runs)
 
 
 if __name__ == "__main__":

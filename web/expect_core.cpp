@@ -33,6 +33,11 @@ EM_JS(void, give_expectation,
                               UTF8ToString(why, why_size), UTF8ToString(name, name_size));
       });
 
+// Hands over the file's task: its comment lines before its first expectation, each followed by
+// a line feed (expectation_reader::task).
+EM_JS(void, give_expect_task, (const char* task, std::size_t size),
+      { Module["expect_task"](UTF8ToString(task, size)); });
+
 // Hands over what ended the reading of the file: "line N: why".
 EM_JS(void, give_expect_error, (const char* why, std::size_t size),
       { Module["expect_error"](UTF8ToString(why, size)); });
@@ -46,9 +51,12 @@ std::string placed_field(std::string_view, std::size_t r, std::size_t k) {
 bool read_expectations(std::size_t input, std::size_t size,
                        const std::function<void(const expectation&)>& each) {
   const input_file file(input, size);
-  const std::string error = read_expectations(file.get(), SIZE_MAX, each);
-  if (error.empty()) return true;
-  give_expect_error(error.data(), error.size());
+  expectation_reader reader(file.get());
+  expectation e;
+  while (reader.next(e)) each(e);
+  give_expect_task(reader.task().data(), reader.task().size());
+  if (reader.error().empty()) return true;
+  give_expect_error(reader.error().data(), reader.error().size());
   return false;
 }
 

@@ -12,8 +12,9 @@
 // solver (solve_core.cpp) share.
 
 // Reads every expectation of the expectations file that is input number input (input_file.h), of
-// size bytes, handing each to each in turn. False, once what ended the reading ("line N: why") is
-// handed to the worker through its expect_error hook, for a file that is not one.
+// size bytes, handing each to each in turn, then the file's task to the worker through its
+// expect_task hook. False, once what ended the reading ("line N: why") is handed to the worker
+// through its expect_error hook, for a file that is not one.
 bool read_expectations(std::size_t input, std::size_t size,
                        const std::function<void(const expectation&)>& each);
 

@@ -5,7 +5,7 @@
 // worker's answer to a report (worker.js).
 import { fields_view, words_view } from './bytes_view.js';
 import { expect_state } from './expectations.js';
-import { mode_state } from './mode.js';
+import { mode_state, show_progress } from './mode.js';
 import { records_view } from './records_view.js';
 
 export const expect_view = {
@@ -19,18 +19,29 @@ export const expect_view = {
   // The answer shown, and its expectations checked as they stand (expect_state.take_pending).
   answer: null,
   checked: [],
+  task: '',
   // Called after the user has changed the expectations.
   changed: () => {},
 
-  // Adds the expectations to the rows that records_view has just shown for the answer.
-  show(answer, checked) {
+  // Adds the expectations to the rows that records_view has just shown for the answer, whose
+  // expectations file has the task given.
+  show(answer, checked, task) {
     this.answer = answer;
     this.checked = checked;
+    this.task = task;
     Array.from(records_view.body.rows, (row, r) => {
       row.append(expect_cell(answer, r));
       records_view.label(row);
     });
     this.refresh();
+  },
+
+  // Lets the user choose, or not, each row's expectation, as the page's mode now has it.
+  mode_changed() {
+    if (!this.answer) return;
+    Array.from(records_view.body.rows, (row, r) => {
+      row.querySelector('td.expect select').disabled = !choosable(this.answer.records[r]);
+    });
   },
 
   // Says what became of the user's action on the expectations; no text hides what was said.
@@ -60,6 +71,7 @@ export const expect_view = {
     this.missing.replaceChildren(...missing.map((e) => missing_item(e, answer)));
     this.missing_section.hidden = missing.length === 0;
     const words = summary_words(answer, missing);
+    show_progress(this.task, Number(this.summary.dataset.held), Number(this.summary.dataset.count));
     for (const view of [this.summary, this.count]) {
       view.textContent = words;
       if (this.summary.dataset.allHold) view.dataset.allHold = 'true';
@@ -128,16 +140,20 @@ function expect_cell(answer, r) {
     select.append(new Option(verdict_shown(word), word));
   }
   if (record.key === null) {
-    select.disabled = true;
     select.title = 'This record is too long to be given an expectation in the page.';
   }
-  // An exercise's expectations are the exercise's.
-  if (mode_state.exercise) select.disabled = true;
+  select.disabled = !choosable(record);
   select.addEventListener('change', () => expect_view.choose(record.key, select.value));
   const result = document.createElement('div');
   result.className = 'result';
   cell.append(select, result);
   return cell;
+}
+
+// Whether the user may choose the record's expectation: not for a record too long to be given
+// one, nor in an exercise, whose expectations are the exercise's.
+function choosable(record) {
+  return record.key !== null && !mode_state.exercise;
 }
 
 // Why the record does not get word, in the core's words: empty where it does.
@@ -236,7 +252,10 @@ function summary_words(answer, missing) {
   summary.dataset.count = String(count);
   if (count > 0 && held === count) summary.dataset.allHold = 'true';
   else delete summary.dataset.allHold;
-  if (count === 0) return 'No expectations yet: choose what a record should get in its row.';
+  if (count === 0) {
+    return mode_state.exercise ? 'This exercise holds no expectations.' :
+      'No expectations yet: choose what a record should get in its row.';
+  }
   if (held === count) return count === 1 ? 'The expectation holds.' : `All ${count} expectations hold.`;
   const failing = count - held;
   return `${held} of ${count} expectations hold; ${failing} fail${failing === 1 ? 's' : ''}.`;

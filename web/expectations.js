@@ -31,6 +31,34 @@ function lines_of(bytes) {
   return lines;
 }
 
+// The comment lines that packet-filter-check writes of the rules: --strength's "# catches: ...",
+// --compare's "# FIRST gives V, SECOND gives W: ..." and its older "# second: V". Each stands in
+// its check's cases (tests/check_cases), which the page's test opens.
+const VERDICT = '(passes|blocked-by-[1-3])';
+const TOOL_LINE = new RegExp(
+  `^[ \t]*#[ \t]*(catches: |second: |.* gives ${VERDICT}, .* gives ${VERDICT}: )`);
+
+// Enough of a line to tell whether the checker wrote it, which it did in ASCII.
+const TOOL_LINE_HEAD = 4096;
+const LATIN1 = new TextDecoder('latin1');
+
+function tool_line(line) {
+  return line.key === undefined &&
+    TOOL_LINE.test(LATIN1.decode(bytes_of(line).subarray(0, TOOL_LINE_HEAD)));
+}
+
+// The lines as an expectations file, byte for byte; a line that follows one without a line
+// feed (the file's last) starts on a line of its own.
+function file_of(lines) {
+  const pieces = [];
+  for (const line of lines) {
+    const last = pieces[pieces.length - 1];
+    if (last && last[last.length - 1] !== LINE_FEED) pieces.push(ENCODER.encode('\n'));
+    pieces.push(bytes_of(line));
+  }
+  return new Blob(pieces, { type: 'text/plain' });
+}
+
 // The bytes of a line: as it was read, or as its expectation is written once changed.
 function bytes_of(line) {
   return line.bytes || key_line(line.word, line.key);
@@ -91,16 +119,18 @@ export const expect_state = {
     return this.pending ? this.file() : new Blob();
   },
 
-  // The lines as an expectations file, byte for byte; a line that follows one without a line
-  // feed (the file's last) starts on a line of its own.
+  // The lines as an expectations file, byte for byte.
   file() {
-    const pieces = [];
-    for (const line of this.lines) {
-      const last = pieces[pieces.length - 1];
-      if (last && last[last.length - 1] !== LINE_FEED) pieces.push(ENCODER.encode('\n'));
-      pieces.push(bytes_of(line));
-    }
-    return new Blob(pieces, { type: 'text/plain' });
+    return file_of(this.lines);
+  },
+
+  // The expectations file of an exercise: the file that the next report reads, or the lines,
+  // without the comment lines that packet-filter-check wrote of the rules, which would tell
+  // them; the user's own comments stay.
+  exercise_file() {
+    const lines = this.pending ?
+      lines_of(this.pending.bytes).map((bytes) => ({ bytes })) : this.lines;
+    return file_of(lines.filter((line) => !tool_line(line)));
   },
 
   // Reads the file (bytes) that the next report takes in place of the lines.
@@ -116,17 +146,17 @@ export const expect_state = {
 
   // Takes the lines of the pending file, with the expectations that the report that read it
   // found on them (worker.js), unless it is not an expectations file: the lines are then left
-  // as they were. The lines it replaces can be brought back with undo. Gives { words, checked }:
-  // what became of the file in words (null when none was pending), and the expectations checked
-  // that stand now, the file's or the page's own.
+  // as they were. The lines it replaces can be brought back with undo. Gives { words, checked,
+  // task }: what became of the file in words (null when none was pending), and the expectations
+  // checked that stand now, the file's or the page's own, and that file's task.
   take_pending(answer) {
-    if (!this.pending) return { words: null, checked: answer.expectations };
+    if (!this.pending) return { words: null, checked: answer.expectations, task: answer.task };
     const { bytes, what } = this.pending;
     this.pending = null;
     if (answer.expect_error) {
       return { words: `The expectations were not taken from ${what}: ` +
                       `${answer.expect_error}. The page's expectations are as they were.`,
-               checked: answer.fallback };
+               checked: answer.fallback, task: answer.fallback_task };
     }
     const lines = lines_of(bytes).map((line) => ({ bytes: line }));
     for (const e of answer.expectations) {
@@ -136,6 +166,6 @@ export const expect_state = {
     this.lines = lines;
     const count = answer.expectations.length;
     return { words: `${count} expectation${count === 1 ? '' : 's'} taken from ${what}.`,
-             checked: answer.expectations };
+             checked: answer.expectations, task: answer.task };
   },
 };

@@ -9,7 +9,7 @@ import { forget_replaced, open_expectations, solve, stop_solving, undo, undo_exp
          use_proposal } from './expect_actions.js';
 import { input_of, inputs, save_as, set_text, use_text } from './inputs.js';
 import { copy_report, leave_exercise, open_case, open_new_link, run, run_after_typing,
-         share_exercise, share_link, update_case, use_file, user_acts } from './page.js';
+         share_exercise, share_link, undo_open, update_case, use_file, user_acts } from './page.js';
 import { report_view } from './report_view.js';
 
 const by_id = (id) => document.getElementById(id);
@@ -61,6 +61,7 @@ function listen_to_report() {
   by_id('share').addEventListener('click', share_link);
   by_id('share-exercise').addEventListener('click', share_exercise);
   by_id('leave-exercise').addEventListener('click', leave_exercise);
+  by_id('undo-open').addEventListener('click', undo_open);
   // A link opened in a page that is open already: only its fragment changes.
   window.addEventListener('hashchange', open_new_link);
 }

@@ -1,12 +1,15 @@
 // The page's mode: an exercise, where a link made as one opened it, or the page as it is
 // otherwise. In an exercise the packet file and the expectations are shown but not editable,
 // what would change them or give the answer away is not offered (the elements of class
-// not-in-exercise, style.css), and one line says what to do. mode_state is the mode's one owner.
+// not-in-exercise, style.css), and a banner says what to do: the exercise's task and how far the
+// student is. mode_state is the mode's one owner.
 
 // The byte of the link's mode part for an exercise (case.js).
 const EXERCISE = 1;
 
 const exercise_line = document.getElementById('exercise');
+const exercise_task = document.getElementById('exercise-task');
+const exercise_count = document.getElementById('exercise-count');
 const packets_box = document.getElementById('packets');
 
 export const mode_state = { exercise: false };
@@ -19,6 +22,18 @@ export function set_exercise(on) {
   else delete document.body.dataset.mode;
   exercise_line.hidden = !on;
   packets_box.readOnly = on;
+}
+
+// Shows in the exercise's banner its task (the expectations file's, as the core gives it) and
+// how many of its count expectations hold; once every one does, that it is done (data-done).
+export function show_progress(task, held, count) {
+  exercise_task.textContent = task || '';
+  exercise_task.hidden = !task;
+  const done = count > 0 && held === count;
+  exercise_count.textContent = done ? `Done: all ${count} expectations hold` :
+    `${held} of ${count} expectations hold`;
+  if (done) exercise_line.dataset.done = 'true';
+  else delete exercise_line.dataset.done;
 }
 
 // The link's mode part, as a Blob: a byte for an exercise (the page's own mode unless exercise

@@ -24,14 +24,25 @@ const TYPING_PAUSE = 150;
 const KEPT_LIMIT = 2 * 1024 * 1024;
 
 const status_line = document.getElementById('status');
+const copy_fallback = document.getElementById('copy-fallback');
+const undo_open_button = document.getElementById('undo-open');
+const copy_field = document.getElementById('copy-field');
 
 // The report being made: the timer of a run after typing, how many reports have been shown, and
 // whether one is being made.
 const run_state = { typing: null, runs: 0, reporting: false };
 // The link: the current inputs as a case's text, once made (null if too long); how many times it
 // has been asked for, so that only the newest counts; whether it is kept (not after a damaged
-// link, until the user acts); and whether the user has typed or chosen anything yet.
-const link_state = { text: null, made: 0, keeping: true, touched: false };
+// link, until the user acts); whether the user has typed or chosen anything yet; and what the
+// link opened last replaced (a case's parts), or null.
+const link_state = { text: null, made: 0, keeping: true, touched: false, replaced: null };
+// Whether the page is being left (a reload, a link followed): from then on it leaves its address
+// alone, since some engines (Firefox) drop a navigation under way when the address changes.
+const page_state = { leaving: false };
+for (const leaving of ['beforeunload', 'pagehide']) {
+  addEventListener(leaving, () => { page_state.leaving = true; });
+}
+addEventListener('pageshow', () => { page_state.leaving = false; });
 
 export function say(text, state) {
   status_line.textContent = text;
@@ -98,7 +109,7 @@ export async function run() {
   update_case();
   report_view.show(answer.report);
   const blocked = records_view.show(answer);
-  expect_view.show(answer, taken.checked);
+  expect_view.show(answer, taken.checked, taken.task);
   run_state.runs += 1;
   document.body.dataset.core = answer.core;
   document.body.dataset.runs = String(run_state.runs);
@@ -139,6 +150,8 @@ async function case_text(parts, most) {
 // since no page would open it. The body's data-case is "making" until both hold the newest case.
 export async function update_case() {
   const mine = ++link_state.made;
+  // A link copied by hand is of the case before.
+  copy_fallback.hidden = true;
   document.body.dataset.case = 'making';
   await drawn();
   if (mine !== link_state.made) return;
@@ -151,17 +164,75 @@ export async function update_case() {
   const empty = config.size + packets.size + expect.size + compare.size === 0;
   link_state.text = text;
   const link = text !== null && !empty && text.length <= CASE_LINK_LIMIT;
-  history.replaceState(null, '', link ? `#${text}` : location.pathname + location.search);
+  if (!page_state.leaving) {
+    history.replaceState(null, '', link ? `#${text}` : location.pathname + location.search);
+  }
   if (link_state.keeping) keep_case(empty ? null : text);
   document.body.dataset.case = 'made';
 }
 
+// The parts of a case that the page holds, as bytes, by the names of CASE_PARTS.
+const PART_NAMES = ['config', 'packets', 'expect', 'compare', 'mode'];
+
+// The case as the page holds it now, as decode_case gives one.
+async function case_now() {
+  const blobs = { ...Object.fromEntries(['config', 'packets', 'compare'].map(
+    (name) => [name, input_of(inputs[name])])), expect: expect_state.blob(), mode: mode_part() };
+  const parts = {};
+  for (const name of PART_NAMES) parts[name] = new Uint8Array(await blobs[name].arrayBuffer());
+  return parts;
+}
+
+function same_bytes(a, b) {
+  return a.length === b.length && a.every((byte, i) => byte === b[i]);
+}
+
+function empty_case(parts) {
+  return PART_NAMES.every((name) => parts[name].length === 0);
+}
+
+// What opening the case found would replace: the inputs as they stand, in a page that is open
+// already, else those kept from last time; null for none, or one that cannot be read.
+async function replaced_by(found, kept) {
+  let before = await case_now();
+  if (empty_case(before) && kept) {
+    try {
+      before = await decode_case(kept, INPUT_LIMIT);
+    } catch (error) {
+      return null;
+    }
+  }
+  return empty_case(before) || PART_NAMES.every((name) => same_bytes(before[name], found[name])) ?
+    null : before;
+}
+
+// Puts the parts of a case in the page's inputs and expectations, and makes its report.
+function use_case(parts, from) {
+  use_bytes(inputs.config, parts.config, from);
+  use_bytes(inputs.packets, parts.packets, from);
+  use_bytes(inputs.compare, parts.compare, from);
+  set_exercise(is_exercise(parts.mode));
+  expect_state.clear();
+  if (parts.expect.length > 0) expect_state.read_next(parts.expect, `the ${from}`);
+  run();
+}
+
+// Whether a case is the exercise that before is in: the same packets and expectations, without
+// rules, as an exercise.
+function same_exercise(found, before) {
+  return is_exercise(found.mode) && is_exercise(before.mode) && found.config.length === 0 &&
+    ['packets', 'expect'].every((name) => same_bytes(before[name], found[name]));
+}
+
 // Opens the case of the page's link, or else the one kept in the browser, unless the user has
 // typed or chosen something meanwhile; the body's data-opened then says what became of it: used,
-// refused (it could not be read) or ignored (the user came first).
+// refused (it could not be read) or ignored (the user came first). A link that replaces other
+// inputs keeps them, for undo_open to bring back; the link of the exercise that the page is in
+// keeps the student's rules.
 export async function open_case() {
   const link = location.hash.slice(1);
-  const text = link || kept_case();
+  const kept = kept_case();
+  const text = link || kept;
   if (!text) {
     run();
     return;
@@ -170,21 +241,22 @@ export async function open_case() {
   say(`Opening the ${from}\u2026`, 'working');
   try {
     const found = await decode_case(text, INPUT_LIMIT);
+    const before = link ? await replaced_by(found, kept) : null;
     document.body.dataset.opened = link_state.touched ? 'ignored' : 'used';
     if (link_state.touched) return;
-    use_bytes(inputs.config, found.config, from);
-    use_bytes(inputs.packets, found.packets, from);
-    use_bytes(inputs.compare, found.compare, from);
-    set_exercise(is_exercise(found.mode));
-    expect_state.clear();
-    if (found.expect.length > 0) expect_state.read_next(found.expect, `the ${from}`);
-    run();
+    if (before && same_exercise(found, before)) {
+      use_case({ ...found, config: before.config }, from);
+      return;
+    }
+    link_state.replaced = before;
+    undo_open_button.hidden = before === null;
+    use_case(found, from);
   } catch (error) {
     document.body.dataset.opened = link_state.touched ? 'ignored' : 'refused';
     if (link_state.touched) return;
     // What is kept stays as it was until the user changes the inputs.
     link_state.keeping = !link;
-    history.replaceState(null, '', location.pathname + location.search);
+    if (!page_state.leaving) history.replaceState(null, '', location.pathname + location.search);
     say(link ? 'This link could not be opened: it is damaged or cut short, or it was made by ' +
                'a newer page than this one, or its inputs are larger than this page takes. ' +
                'The inputs are empty; type or open new ones.' :
@@ -207,10 +279,13 @@ export function use_file(input) {
   take_file(input, chosen, run);
 }
 
-// The user's own work: from now on it is kept, and nothing kept or linked replaces it.
+// The user's own work: from now on it is kept, and nothing kept or linked replaces it, nor does
+// what a link replaced come back over it.
 export function user_acts() {
   link_state.touched = true;
   link_state.keeping = true;
+  link_state.replaced = null;
+  undo_open_button.hidden = true;
 }
 
 export async function copy_report() {
@@ -231,20 +306,31 @@ export async function copy_report() {
   say('The report is copied.', 'ready');
 }
 
+// Copies a link, and says what it opens; where the browser does not let the page copy, the link
+// stands in a read-only field, selected, for the user to copy.
+async function copy_link(link, what) {
+  copy_fallback.hidden = true;
+  try {
+    await navigator.clipboard.writeText(link);
+    say(`The ${what} is copied.`, 'ready');
+  } catch (error) {
+    copy_fallback.hidden = false;
+    copy_field.value = link;
+    copy_field.focus();
+    copy_field.select();
+    say(`The browser did not let the page copy: the ${what} stands in the field below, ` +
+        'selected, to copy with Ctrl+C.', 'ready');
+  }
+}
+
 export async function share_link() {
   if (link_state.text === null || link_state.text.length > CASE_LINK_LIMIT) {
     say('These inputs are too large for a link: it would not hold all of their bytes. Save ' +
         'them as files instead.', 'error');
     return;
   }
-  try {
-    await navigator.clipboard.writeText(location.href);
-    say('The link is copied: it opens the inputs and the expectations, and their report, in any ' +
-        'browser.', 'ready');
-  } catch (error) {
-    say('The browser did not let the page copy: the link is the page\'s address, which holds ' +
-        'the inputs and the expectations.', 'ready');
-  }
+  await copy_link(location.href, 'link to the inputs and the expectations, which opens them ' +
+                  'and their report in any browser,');
 }
 
 
@@ -252,27 +338,33 @@ export async function share_link() {
 export async function share_exercise() {
   const packets = input_of(inputs.packets);
   const text = packets.size <= INPUT_LIMIT ?
-    await case_text({ packets, expect: expect_state.blob(), mode: mode_part(true) },
+    await case_text({ packets, expect: expect_state.exercise_file(), mode: mode_part(true) },
                     CASE_LINK_LIMIT) : null;
   if (text === null) {
     say('These packets and expectations are too large for a link: it would not hold all of ' +
         'their bytes. Save them as files instead.', 'error');
     return;
   }
-  try {
-    await navigator.clipboard.writeText(`${location.href.split('#')[0]}#${text}`);
-    say('The exercise\'s link is copied: it opens these packets and expectations, without the ' +
-        'rules, for whoever opens it to write them.', 'ready');
-  } catch (error) {
-    say('The browser did not let the page copy the exercise\'s link.', 'error');
-  }
+  await copy_link(`${location.href.split('#')[0]}#${text}`, 'exercise\'s link, which opens ' +
+                  'these packets and expectations without the rules, for whoever opens it to ' +
+                  'write them,');
 }
 
-// Gives the page back as it is otherwise, keeping everything in it.
+// Gives the page back as it is otherwise, keeping everything in it: the report and the
+// expectations stay in view, now to be changed.
 export function leave_exercise() {
   user_acts();
   set_exercise(false);
-  run();
+  expect_view.mode_changed();
+  update_case();
+}
+
+// Brings back what the link opened last replaced.
+export function undo_open() {
+  const before = link_state.replaced;
+  if (!before) return;
+  user_acts();
+  use_case(before, 'inputs before the link');
 }
 
 // Opens a link opened in a page that is open already, where only its fragment changes.

@@ -26,7 +26,11 @@
 //                   line, key, fields, why, name}, verdict being its word, why why it fails,
 //                   empty where it holds, and name its name as the checker shows it, empty for
 //                   none
-//     fallback    the same of the fallback file, which the page shows where it refuses the other
+//     task        the expectations file's task: its comment lines before its first
+//                 expectation but the one that names it, each as the checker shows a name and
+//                 followed by a line feed (expectation_reader::task)
+//     fallback    the same of the fallback file, which the page shows where it refuses the other,
+//                 and fallback_task its task
 //     core        which core made it: "simd" or "scalar"; "solver" for solve
 //   solve   the configuration with the fewest changes that meets every expectation of the
 //     expectations file, the third input (the second is not read):
@@ -193,6 +197,7 @@ function hooks_for(answer, report, described, inputs) {
       answer.expectations.push({ verdict, line, ...record_at(heap, places), why, name });
     },
     expect_error: (why) => { answer.expect_error = why; },
+    expect_task: (task) => { answer.task = task; },
     proposal: (result, changes, config, tokens, changed, why) => {
       answer.proposal = { result, changes, config, tokens, changed, why };
     },
@@ -243,15 +248,18 @@ async function answer_task() {
     core._make_report(config_size, packet_size);
     core._describe_records();
     core._check_expectations(2, expect_size);
-    const checked = answer.expectations;
+    const [checked, checked_task] = [answer.expectations, answer.task];
     answer.expectations = [];
     core._check_expectations(3, fallback_size);
-    answer.fallback = answer.expectations;
-    answer.expectations = checked;
+    [answer.fallback, answer.fallback_task] = [answer.expectations, answer.task];
+    [answer.expectations, answer.task] = [checked, checked_task];
   });
   if (task === 'report') Object.assign(answer, { report, ...views(core, described) });
   if (task === 'solve') answer.rules = rules_of(core);
-  if (task !== 'report') delete answer.expectations;
+  if (task !== 'report') {
+    delete answer.expectations;
+    delete answer.task;
+  }
   if (task !== 'compare') {
     delete answer.changes;
     delete answer.comparison;
