@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     rule_fields.fill("q");
     const std::vector<expectation> expectations = random_case(random);
     const auto start = std::chrono::steady_clock::now();
-    const proposal p = solve(expectations, [](std::size_t i) { return std::to_string(i); });
+    const proposal p =
+        solve(rule_fields, expectations, [](std::size_t i) { return std::to_string(i); });
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     slowest.push_back({took.count(), expectations});
     std::sort(slowest.begin(), slowest.end(),

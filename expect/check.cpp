@@ -72,7 +72,7 @@ file_ptr open_file(const char* path) {
 
 // Fills table from the configuration file, as the simulator does: its first 18 tokens; a file
 // that holds another count of them, where it can be read again from its start, is said.
-void load_configuration(const char* path, rule_table& table = rule_fields) {
+void load_configuration(const char* path, rule_table& table) {
   const file_ptr file = open_file(path);
   errno = 0;
   if (!read_configuration(file.get(), table)) {
@@ -98,9 +98,9 @@ std::size_t read_expectation_file(const char* path, std::size_t keep,
 }
 
 // The length of the longest rule field as the rules compare it.
-std::size_t longest_rule_field() {
+std::size_t longest_rule_field(const rule_table& rules) {
   std::size_t longest = 0;
-  for (const std::string& field : rule_fields) longest = std::max(longest, compared(field).size());
+  for (const std::string& field : rules) longest = std::max(longest, compared(field).size());
   return longest;
 }
 
@@ -112,8 +112,8 @@ int nothing_expected(const char* path) {
 
 // How much of each field the check keeps, to compare it with every rule field; a longer one is
 // shown cut short.
-std::size_t field_kept() {
-  return std::max<std::size_t>(longest_rule_field() + 1, 4096);
+std::size_t field_kept(const rule_table& rules) {
+  return std::max<std::size_t>(longest_rule_field(rules) + 1, 4096);
 }
 
 // What the check calls an expectation: "line N", and its name after it where it has one.
@@ -124,10 +124,10 @@ std::string label_of(const expectation& e) {
 
 // The words that say why an expectation fails against the rule table, after its label, with
 // each field shown to keep bytes; empty when it holds.
-std::string failure_words(const expectation& e, std::size_t keep) {
+std::string failure_words(const expectation& e, std::size_t keep, const rule_table& rules) {
   const field_views record = views_of(e.fields);
-  const record_check checked = check_record(record);
-  const std::optional<failure_reason> reason = failure_of(e.expected, record, checked);
+  const record_check checked = check_record(record, rules);
+  const std::optional<failure_reason> reason = failure_of(e.expected, record, checked, rules);
   if (!reason) return {};
   const field_shower shown = [keep](std::string_view field, std::size_t, std::size_t) {
     return field.size() > keep ? shown_bytes(field.substr(0, keep)) + "..." : shown_bytes(field);
@@ -137,8 +137,8 @@ std::string failure_words(const expectation& e, std::size_t keep) {
 }
 
 // The line that says why an expectation fails; empty when it holds.
-std::string failure_line(const expectation& e, std::size_t keep) {
-  std::string words = failure_words(e, keep);
+std::string failure_line(const expectation& e, std::size_t keep, const rule_table& rules) {
+  std::string words = failure_words(e, keep, rules);
   return words.empty() ? words : words + "\n";
 }
 
@@ -178,15 +178,16 @@ class junit_report {
 // The failing expectations, a line each, then how many hold; or the JUnit XML of them all.
 int check(const run_request& request) {
   const char* expectations_path = request.operands[1];
-  load_configuration(request.operands[0]);
+  rule_table rules;
+  load_configuration(request.operands[0], rules);
   std::string failures;
   junit_report junit(expectations_path);
   std::size_t count = 0;
   std::size_t held = 0;
-  const std::size_t keep = field_kept();
+  const std::size_t keep = field_kept(rules);
   read_expectation_file(expectations_path, keep, [&](const expectation& e) {
     ++count;
-    const std::string failure = failure_words(e, keep);
+    const std::string failure = failure_words(e, keep, rules);
     held += failure.empty() ? 1 : 0;
     if (request.format == report_format::junit) {
       junit.add(e, failure);
@@ -209,25 +210,26 @@ int check(const run_request& request) {
 // nothing; then how many changes are caught.
 int strength_for(const run_request& request) {
   const char* expectations_path = request.operands[1];
-  load_configuration(request.operands[0]);
+  rule_table rules;
+  load_configuration(request.operands[0], rules);
   std::vector<expectation> holding;
   std::string failures;
-  const std::size_t keep = field_kept();
+  const std::size_t keep = field_kept(rules);
   const std::size_t count =
       read_expectation_file(expectations_path, keep, [&](const expectation& e) {
-        const std::string failure = failure_line(e, keep);
+        const std::string failure = failure_line(e, keep, rules);
         if (failure.empty()) holding.push_back(e);
         failures += failure;
       });
   if (count == 0) return nothing_expected(expectations_path);
-  const std::vector<change_strength> changes = strength(rule_fields, holding);
+  const std::vector<change_strength> changes = strength(rules, holding);
   std::size_t caught = 0;
   {
     text_output out(stdout);
     for (const change_strength& c : changes) {
       caught += c.caught ? 1 : 0;
       if (c.caught) continue;
-      out.write("# catches: " + change_words(c.change, rule_fields) + "\n");
+      out.write("# catches: " + change_words(c.change, rules) + "\n");
       write_expectation(out, *c.catcher);
     }
   }
@@ -239,10 +241,10 @@ int strength_for(const run_request& request) {
 }
 
 // Says each field that the proposal changes, a line each: "rule R, field K: OLD becomes NEW".
-void say_changes(const proposal& p) {
+void say_changes(const proposal& p, const rule_table& rules) {
   for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
-    if (!field_changed(p, pos)) continue;
-    const std::string_view old = field_text(rule_fields[pos]);
+    if (!field_changed(p, rules, pos)) continue;
+    const std::string_view old = field_text(rules[pos]);
     say("rule " + std::to_string(pos / FIELDS_PER_RECORD + 1) + ", field " +
             std::to_string(pos % FIELDS_PER_RECORD + 1) + ": " +
             (old.empty() ? "(empty)" : shown_bytes(old)) + " becomes " + shown_bytes(p.fields[pos]),
@@ -253,12 +255,13 @@ void say_changes(const proposal& p) {
 // The configuration that meets every expectation with the fewest changes, on standard output.
 int solve_for(const run_request& request) {
   const char* expectations_path = request.operands[1];
-  load_configuration(request.operands[0]);
+  rule_table rules;
+  load_configuration(request.operands[0], rules);
   std::vector<expectation> expectations;
   read_expectation_file(expectations_path, SIZE_MAX,
                         [&](const expectation& e) { expectations.push_back(e); });
   if (expectations.empty()) return nothing_expected(expectations_path);
-  const proposal p = solve(expectations, [&](std::size_t index) {
+  const proposal p = solve(rules, expectations, [&](std::size_t index) {
     return "line " + std::to_string(expectations[index].line);
   });
   switch (p.result) {
@@ -276,7 +279,7 @@ int solve_for(const run_request& request) {
     text_output out(stdout);
     write_configuration(out, p);
   }
-  say_changes(p);
+  say_changes(p, rules);
   say(std::to_string(p.changes) + (p.changes == 1 ? " field changed" : " fields changed") +
           (p.result == proposal::status::best_found
                ? ": the best found within the search's bound, not proven the fewest"
@@ -353,19 +356,20 @@ void write_row(text_output& out, report_format format, const grade_row& row, boo
   out.write(line + (format == report_format::csv ? "\n" : "}"));
 }
 
-// Fills the rule table with the reference, which must meet every expectation, and reads them
-// all into expected.
-void load_reference(const run_request& request, std::vector<expectation>& expected) {
+// Fills reference with the reference, which must meet every expectation, and reads them all
+// into expected.
+void load_reference(const run_request& request, rule_table& reference,
+                    std::vector<expectation>& expected) {
   const char* expectations_path = request.operands[1];
-  load_configuration(request.operands[0]);
+  load_configuration(request.operands[0], reference);
   read_expectation_file(expectations_path, SIZE_MAX,
                         [&](const expectation& e) { expected.push_back(e); });
   if (expected.empty()) throw trouble{std::string(expectations_path) + " holds no expectations"};
   std::string failures;
-  const std::size_t keep = field_kept();
+  const std::size_t keep = field_kept(reference);
   std::size_t held = 0;
   for (const expectation& e : expected) {
-    const std::string failure = failure_line(e, keep);
+    const std::string failure = failure_line(e, keep, reference);
     held += failure.empty() ? 1 : 0;
     failures += failure;
   }
@@ -379,8 +383,9 @@ void load_reference(const run_request& request, std::vector<expectation>& expect
 // Grades each submission against the reference and the expectations, a row each in the order
 // given, then says how many got each outcome.
 int grade_for(const run_request& request) {
+  rule_table reference;
   std::vector<expectation> expected;
-  load_reference(request, expected);
+  load_reference(request, reference, expected);
   std::array<std::size_t, 5> counts{};
   {
     text_output out(stdout);
@@ -396,7 +401,7 @@ int grade_for(const run_request& request) {
       std::optional<grade> found;
       try {
         load_configuration(request.operands[i], submission);
-        found = grade_of(rule_fields, expected, submission);
+        found = grade_of(reference, expected, submission);
       } catch (const trouble& t) {
         say(t.message);
       }

@@ -247,14 +247,27 @@ relation relation_of(const std::vector<difference>& differences) {
   return relation::same_blocked;
 }
 
+namespace {
+
+// Each relation, in the order of relation: its name and its words.
+struct relation_meaning {
+  std::string_view name;
+  std::string_view words;
+};
+constexpr std::array<relation_meaning, 5> RELATIONS = {{
+    {"alike", "the configurations decide every packet alike"},
+    {"first-more", "the first blocks every packet that the second blocks, and more"},
+    {"second-more", "the second blocks every packet that the first blocks, and more"},
+    {"same-blocked", "they block the same packets, by other rules"},
+    {"each-more", "each blocks packets that the other passes"},
+}};
+
+}  // namespace
+
 std::string_view relation_words(relation how) {
-  // In the order of relation.
-  constexpr std::array<std::string_view, 5> WORDS = {
-      "the configurations decide every packet alike",
-      "the first blocks every packet that the second blocks, and more",
-      "the second blocks every packet that the first blocks, and more",
-      "they block the same packets, by other rules",
-      "each blocks packets that the other passes",
-  };
-  return WORDS[static_cast<std::size_t>(how)];
+  return RELATIONS[static_cast<std::size_t>(how)].words;
+}
+
+std::string_view relation_name(relation how) {
+  return RELATIONS[static_cast<std::size_t>(how)].name;
 }

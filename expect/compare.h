@@ -38,5 +38,8 @@ relation relation_of(const std::vector<difference>& differences);
 // How two rule tables relate, in the words of the checker and the page.
 std::string_view relation_words(relation how);
 
+// The relation's name, as the page's data-relation has it: "alike", "first-more", ...
+std::string_view relation_name(relation how);
+
 // The bytes of a record's six fields.
 std::size_t record_length(const record_fields& record);

@@ -90,7 +90,7 @@ std::string shown_record(const record_fields& record, std::string_view empty);
 // Fills table from a configuration file, as the simulator reads its own: its first 18 tokens,
 // any bytes, the missing ones empty; no file reads as an empty one. False when the file could
 // not be read to its end.
-bool read_configuration(std::FILE* file, rule_table& table = rule_fields);
+bool read_configuration(std::FILE* file, rule_table& table);
 
 // How many tokens file holds from where it stands, read as the simulator reads a configuration
 // (a byte-order mark at its start is not part of one); none for no file.

@@ -38,12 +38,11 @@ inline constexpr std::size_t NONE = 0;
 
 // NONE when all six fields of rule r (0 to 2) of the rule table agree with the record's; else
 // the number (1 to 6) of the first that does not.
-std::size_t rule_disagrees(std::size_t r, const field_views& record,
-                           const rule_table& table = rule_fields);
+std::size_t rule_disagrees(std::size_t r, const field_views& record, const rule_table& table);
 
 // The rule (1 to 3) of the rule table that decides the record, or NONE when it passes.
-std::size_t deciding_rule(const field_views& record, const rule_table& table = rule_fields);
-std::size_t deciding_rule(const record_fields& record, const rule_table& table = rule_fields);
+std::size_t deciding_rule(const field_views& record, const rule_table& table);
+std::size_t deciding_rule(const record_fields& record, const rule_table& table);
 
 // What the rule table makes of a record: for each rule (1 to 3, at r - 1) the first field that
 // disagrees with the record's (NONE where the rule blocks it), and the rule that decides it
@@ -53,7 +52,7 @@ struct record_check {
   std::size_t deciding = NONE;
 };
 
-record_check check_record(const field_views& record, const rule_table& table = rule_fields);
+record_check check_record(const field_views& record, const rule_table& table);
 
 // What the record gets when rule decides it (NONE: none does): passes or blocked-by-N.
 verdict outcome(std::size_t rule);
@@ -80,8 +79,7 @@ struct failure_reason {
 // Why the record (its six fields' texts), which the rule table makes check of, does not get
 // expected; none when it does.
 std::optional<failure_reason> failure_of(verdict expected, const field_views& record,
-                                         const record_check& check,
-                                         const rule_table& table = rule_fields);
+                                         const record_check& check, const rule_table& table);
 
 // Bytes of a file as a message shows them, so that none can act on a terminal: printable ASCII
 // and UTF-8 text (from U+00A0 on) as they are, every other byte as \xHH.
@@ -108,4 +106,4 @@ std::string reason_words(const failure_reason& reason, const field_shower& shown
 // of the page's table: "rule R blocks it and decides" for the rule that decides it, "rule R blocks
 // it too" for a later one that would, else where it first disagrees, as reason_words says it.
 std::string rule_words(std::size_t r, const field_views& record, const record_check& check,
-                       const field_shower& shown, const rule_table& table = rule_fields);
+                       const field_shower& shown, const rule_table& table);

@@ -158,7 +158,9 @@ constexpr std::size_t WHY_WORK = 500000;
 
 class solver {
  public:
-  solver(std::vector<const record_fields*> records, std::vector<outcomes> expected);
+  // A search from rules, which stay the caller's, for the records to get what is expected.
+  solver(const rule_table& rules, std::vector<const record_fields*> records,
+         std::vector<outcomes> expected);
 
   // The search for the configuration with the fewest changes, within bound; stop_at_first ends it
   // at the first configuration found, for a search that only asks whether there is one.
@@ -217,6 +219,7 @@ class solver {
                                   const record_set& matched, std::size_t cost);
   void step(std::array<record_set, RULE_COUNT>& required, bool stop_at_first);
 
+  const rule_table& rules_;
   std::vector<const record_fields*> records_;
   std::array<record_set, RULE_COUNT> required_;
   std::array<record_set, RULE_COUNT> forbidden_;
@@ -232,12 +235,16 @@ class solver {
   std::array<rule_choice, RULE_COUNT> best_;
 };
 
-solver::solver(std::vector<const record_fields*> records, std::vector<outcomes> expected)
-    : records_(std::move(records)), any_rule_(records_.size()), all_any_rule_(records_.size()) {
+solver::solver(const rule_table& rules, std::vector<const record_fields*> records,
+               std::vector<outcomes> expected)
+    : rules_(rules),
+      records_(std::move(records)),
+      any_rule_(records_.size()),
+      all_any_rule_(records_.size()) {
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
     required_[r] = forbidden_[r] = record_set(records_.size());
     for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-      kept_[r][k] = agreeing(k, std::string(compared(rule_fields[r * FIELDS_PER_RECORD + k])));
+      kept_[r][k] = agreeing(k, std::string(compared(rules_[r * FIELDS_PER_RECORD + k])));
     }
   }
   for (std::size_t j = 0; j < records_.size(); ++j) {
@@ -346,7 +353,7 @@ std::vector<value_choice> solver::least_values(std::size_t k, const record_set& 
 solver::rule_options solver::field_options(std::size_t r, const record_set& required) {
   rule_options options;
   for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    const std::string_view current = compared(rule_fields[r * FIELDS_PER_RECORD + k]);
+    const std::string_view current = compared(rules_[r * FIELDS_PER_RECORD + k]);
     if (required.within(kept_[r][k])) options[k].push_back({std::nullopt, kept_[r][k]});
     for (value_choice& choice : least_values(k, required)) {
       if (choice.value != current) options[k].push_back({std::move(choice.value), choice.agrees});
@@ -646,14 +653,14 @@ std::string field_token(std::string_view value) {
 
 }  // namespace
 
-proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name,
-               std::size_t bound) {
+proposal solve(const rule_table& rules, const std::vector<expectation>& expectations,
+               const expectation_namer& name, std::size_t bound) {
   proposal p;
   const merged_records merged = merge(expectations);
   p.why = contradiction(expectations, merged, name);
   if (!p.why.empty()) return p;
 
-  solver s(merged.records, merged.expected);
+  solver s(rules, merged.records, merged.expected);
   s.search(false, bound);
   if (!s.found()) {
     p.result = s.bounded() ? proposal::status::not_found : proposal::status::none;
@@ -670,14 +677,14 @@ proposal solve(const std::vector<expectation>& expectations, const expectation_n
     for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
       const std::size_t pos = r * FIELDS_PER_RECORD + k;
       const std::optional<std::string>& value = s.best_choices()[r].values[k];
-      p.fields[pos] = field_token(value ? *value : field_text(rule_fields[pos]));
+      p.fields[pos] = field_token(value ? *value : field_text(rules[pos]));
     }
   }
   return p;
 }
 
-bool field_changed(const proposal& p, std::size_t pos) {
-  return compared(field_text(p.fields[pos])) != compared(field_text(rule_fields[pos]));
+bool field_changed(const proposal& p, const rule_table& rules, std::size_t pos) {
+  return compared(field_text(p.fields[pos])) != compared(field_text(rules[pos]));
 }
 
 void write_configuration(text_output& out, const proposal& p) {

@@ -34,15 +34,15 @@ using expectation_namer = std::function<std::string(std::size_t index)>;
 // many times what the hardest cases of 34 records take.
 inline constexpr std::size_t SEARCH_BOUND = 20000;
 
-// The configuration with the fewest changed fields, against the rule table, that meets every
+// The configuration with the fewest changed fields, against rules, that meets every
 // expectation: a field counts as changed when its value as the rules read it (up to its first
 // NUL and its first "*") differs. Identical records' expectations are met together. No
 // expectations need no change. A search that reaches bound says so rather than claim "none".
-proposal solve(const std::vector<expectation>& expectations, const expectation_namer& name,
-               std::size_t bound = SEARCH_BOUND);
+proposal solve(const rule_table& rules, const std::vector<expectation>& expectations,
+               const expectation_namer& name, std::size_t bound = SEARCH_BOUND);
 
-// Whether field pos of the proposal reads, as the rules read it, otherwise than the rule table's.
-bool field_changed(const proposal& p, std::size_t pos);
+// Whether field pos of the proposal reads, as the rules read it, otherwise than rules' does.
+bool field_changed(const proposal& p, const rule_table& rules, std::size_t pos);
 
 // Writes the fields of a proposal as a configuration file: three lines of six tokens. A first
 // token that begins with a byte-order mark is led by one more, which the loader passes over.

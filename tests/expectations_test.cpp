@@ -33,8 +33,8 @@ class Expectations : public testing::Test {
   }
 
   static std::string why(verdict expected, const record_fields& record) {
-    const std::optional<failure_reason> reason =
-        failure_of(expected, views_of(record), check_record(views_of(record)));
+    const std::optional<failure_reason> reason = failure_of(
+        expected, views_of(record), check_record(views_of(record), rule_fields), rule_fields);
     return reason ? reason_words(*reason, shown) : "";
   }
 };
@@ -106,7 +106,7 @@ TEST_F(Expectations, EachRecordIsDecidedByTheFirstRuleThatMatches) {
       {{"", "", "", "", "", ""}, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(deciding_rule(c.record), c.rule) << c.record[0] << " " << c.record[5];
+    EXPECT_EQ(deciding_rule(c.record, rule_fields), c.rule) << c.record[0] << " " << c.record[5];
     EXPECT_EQ(outcome(c.rule), static_cast<verdict>(c.rule == 0 ? 0 : c.rule + 1));
   }
 }
@@ -119,10 +119,11 @@ TEST_F(Expectations, ARecordsCheckIsWhatEachRuleMakesOfIt) {
       {"", "", "", "", "", "Y"},          {"", "", "", "", "", ""},
   };
   for (const record_fields& record : records) {
-    const record_check check = check_record(views_of(record));
-    EXPECT_EQ(check.deciding, deciding_rule(record)) << record[0];
+    const record_check check = check_record(views_of(record), rule_fields);
+    EXPECT_EQ(check.deciding, deciding_rule(record, rule_fields)) << record[0];
     for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-      EXPECT_EQ(check.disagreeing[r], rule_disagrees(r, views_of(record))) << record[0] << r;
+      EXPECT_EQ(check.disagreeing[r], rule_disagrees(r, views_of(record), rule_fields))
+          << record[0] << r;
     }
   }
 }
@@ -150,7 +151,7 @@ TEST_F(Expectations, AFailureSaysWhichRuleDecidedInsteadOrWhereTheRuleExpectedDi
        "differs, 2.1<C> against 1<A2>; rule 3: field 1 differs, 3.1<D> against 1<A2>"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(verdict_holds(c.expected, deciding_rule(c.record)), c.why.empty());
+    EXPECT_EQ(verdict_holds(c.expected, deciding_rule(c.record, rule_fields)), c.why.empty());
     EXPECT_EQ(why(c.expected, c.record), c.why);
   }
 }
@@ -171,7 +172,8 @@ TEST_F(Expectations, EachRuleSaysWhatItMakesOfARecord) {
   };
   for (const auto& c : cases) {
     for (std::size_t r = 1; r <= RULE_COUNT; ++r) {
-      EXPECT_EQ(rule_words(r, views_of(c.record), check_record(views_of(c.record)), shown),
+      EXPECT_EQ(rule_words(r, views_of(c.record), check_record(views_of(c.record), rule_fields),
+                           shown, rule_fields),
                 c.words[r - 1])
           << c.record[0];
     }
@@ -181,7 +183,7 @@ TEST_F(Expectations, EachRuleSaysWhatItMakesOfARecord) {
 TEST_F(Expectations, TheLastFieldDecidesToo) {
   rule_fields[5] = "X\0Y"s;  // read as X
   const record_fields record = {"A1", "B", "", "80", "", "XY"};
-  EXPECT_EQ(deciding_rule(record), 1U);
+  EXPECT_EQ(deciding_rule(record, rule_fields), 1U);
   const record_fields other = {"A1", "B", "", "80", "", "Y"};
   EXPECT_EQ(why(verdict::blocked_by_1, other), "rule 1: field 6 differs, 1.6<X> against 6<Y>");
 }

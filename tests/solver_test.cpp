@@ -192,7 +192,7 @@ void check_proposal(const configuration& config, const proposal& p,
   EXPECT_EQ(changed, p.changes);
   rule_fields = proposed;
   for (const expectation& e : expectations) {
-    EXPECT_TRUE(verdict_holds(e.expected, deciding_rule(e.fields)))
+    EXPECT_TRUE(verdict_holds(e.expected, deciding_rule(e.fields, rule_fields)))
         << "line " << e.line << " expects " << verdict_word(e.expected);
   }
   rule_fields = config;
@@ -320,7 +320,7 @@ void check_found(const configuration& config, const std::vector<expectation>& ex
 bool solves_as_the_search(const configuration& config, const std::vector<expectation>& expectations,
                           std::size_t bound = SEARCH_BOUND) {
   rule_fields = config;
-  const proposal p = solve(expectations, line_name, bound);
+  const proposal p = solve(rule_fields, expectations, line_name, bound);
   const std::optional<std::size_t> fewest = fewest_by_search(config, expectations);
   if (fewest) {
     check_found(config, expectations, p, *fewest, bound);
@@ -354,7 +354,7 @@ TEST_F(Solver, ASearchHeldToASmallBoundNeverClaimsWhatItHasNotProven) {
     const auto [config, expectations] = random_case(random);
     for (const std::size_t bound : SMALL_BOUNDS) {
       solves_as_the_search(config, expectations, bound);
-      const proposal p = solve(expectations, line_name, bound);
+      const proposal p = solve(rule_fields, expectations, line_name, bound);
       if (p.result == proposal::status::not_found || p.result == proposal::status::best_found) {
         ++stopped;
       }
@@ -396,7 +396,7 @@ std::pair<configuration, std::vector<expectation>> case_of(std::size_t count,
     expectation e;
     e.line = j + 1;
     e.fields = world.at(j);
-    e.expected = outcome(deciding_rule(e.fields));
+    e.expected = outcome(deciding_rule(e.fields, rule_fields));
     if (e.expected != verdict::passes && random() % 3 == 0) e.expected = verdict::blocked;
     expectations.push_back(e);
   }
@@ -500,7 +500,7 @@ TEST_F(Solver, SaysWhyNoConfigurationMeetsTheExpectations) {
   };
   for (const auto& c : cases) {
     rule_fields = first_fields("x", "y", "z");
-    const proposal p = solve(c.expectations, line_name);
+    const proposal p = solve(rule_fields, c.expectations, line_name);
     EXPECT_EQ(p.result, proposal::status::none);
     EXPECT_EQ(p.why, c.why);
   }
@@ -509,7 +509,7 @@ TEST_F(Solver, SaysWhyNoConfigurationMeetsTheExpectations) {
 TEST_F(Solver, NoExpectationsNeedNoChange) {
   const configuration config = first_fields("TCP", "", "1*5");
   rule_fields = config;
-  const proposal p = solve({}, line_name);
+  const proposal p = solve(rule_fields, {}, line_name);
   ASSERT_EQ(p.result, proposal::status::fewest);
   EXPECT_EQ(p.changes, 0U);
   check_proposal(config, p, {});
@@ -540,7 +540,7 @@ TEST_F(Solver, AChangedFieldEndsInAnyByteThatAFieldMayHold) {
     const std::string twice(2, free);  // which no record agrees with
     const configuration config = first_fields("", twice, twice);
     rule_fields = config;
-    const proposal p = solve(expectations, line_name);
+    const proposal p = solve(rule_fields, expectations, line_name);
     ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
     EXPECT_EQ(p.changes, 1U);
     EXPECT_EQ(p.fields[0], std::string(1, free));
@@ -554,7 +554,7 @@ TEST_F(Solver, FindsAValueWhereEveryNextByteIsTaken) {
   std::vector<expectation> expectations = every_byte_passes('-', "-x");
   const configuration config = first_fields("", "--", "--");
   rule_fields = config;
-  const proposal p = solve(expectations, line_name);
+  const proposal p = solve(rule_fields, expectations, line_name);
   ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
   EXPECT_EQ(p.changes, 1U);
   EXPECT_EQ(p.fields[0], "--");
@@ -563,7 +563,7 @@ TEST_F(Solver, FindsAValueWhereEveryNextByteIsTaken) {
   for (expectation& e : expectations) {
     if (e.fields[0] == "-x") e.fields[0] = "-";  // now no value can miss them all
   }
-  const proposal none = solve(expectations, line_name);
+  const proposal none = solve(rule_fields, expectations, line_name);
   EXPECT_EQ(none.result, proposal::status::none) << none.fields[0];
 }
 
@@ -578,7 +578,7 @@ TEST_F(Solver, ARecordFieldIsTakenWholeButForAnAsterisk) {
         expect(verdict::passes, std::string("a") + b + "d")};
     const configuration config = first_fields("x", "x", "x");
     rule_fields = config;
-    const proposal p = solve(expectations, line_name);
+    const proposal p = solve(rule_fields, expectations, line_name);
     if (b == '*') {
       EXPECT_EQ(p.result, proposal::status::none) << p.fields[0];
       continue;
@@ -599,7 +599,7 @@ TEST_F(Solver, ALongFieldIsChangedAsAShortOneIs) {
       expect(verdict::passes, longest + "-" + longest, "x")};
   const configuration config = first_fields("a", "y", "z");
   rule_fields = config;
-  const proposal p = solve(expectations, line_name);
+  const proposal p = solve(rule_fields, expectations, line_name);
   ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
   EXPECT_EQ(p.changes, 1U);
   EXPECT_EQ(p.fields[0], longest + "0");
@@ -613,7 +613,7 @@ TEST_F(Solver, AFirstFieldThatBeginsWithAByteOrderMarkReadsBackWhole) {
                                                         "\xEF\xBB\xBF"
                                                         "a"),
                                                  expect(verdict::passes, "x")};
-  const proposal p = solve(expectations, line_name);
+  const proposal p = solve(rule_fields, expectations, line_name);
   ASSERT_EQ(p.result, proposal::status::fewest) << p.why;
   EXPECT_EQ(read_back(p)[0].rfind("\xEF\xBB\xBF", 0), 0U);
   check_proposal(config, p, expectations);

@@ -51,10 +51,6 @@ EM_JS(void, give_rule_change,
                               new Uint32Array(HEAPU8.buffer, fields, 2 * count));
       });
 
-// The names of the relations on the page, in the order of relation.
-constexpr std::array<std::string_view, 5> RELATION_NAMES = {"alike", "first-more", "second-more",
-                                                            "same-blocked", "each-more"};
-
 void give_change(const change_strength& c) {
   const std::string words = change_words(
       c.change, rule_fields, [](std::string_view) { return placed_field("", NONE, 1); });
@@ -82,7 +78,7 @@ EMSCRIPTEN_KEEPALIVE void compare_configurations(std::size_t input, std::size_t 
   static_cast<void>(read_configuration(file.get(), second));
   const std::vector<difference> differences = compare(rule_fields, second);
   const relation how = relation_of(differences);
-  const std::string_view name = RELATION_NAMES[static_cast<std::size_t>(how)];
+  const std::string_view name = relation_name(how);
   const std::string_view words = relation_words(how);
   give_relation(name.data(), name.size(), words.data(), words.size());
   for (const difference& d : differences) {
@@ -101,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE void compare_configurations(std::size_t input, std::size_t 
 EMSCRIPTEN_KEEPALIVE void measure_strength(std::size_t input, std::size_t size) {
   std::vector<expectation> holding;
   const bool read = read_expectations(input, size, [&](const expectation& e) {
-    if (verdict_holds(e.expected, deciding_rule(e.fields))) holding.push_back(e);
+    if (verdict_holds(e.expected, deciding_rule(e.fields, rule_fields))) holding.push_back(e);
   });
   if (!read) return;
   for (const change_strength& c : strength(rule_fields, holding)) give_change(c);

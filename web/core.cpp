@@ -65,13 +65,14 @@ EM_JS(void, give_record,
 // Hands over what the rules make of the record: its words are what each rule makes of it
 // (rule_words), then for each verdict why the record does not get it, empty where it does.
 void describe_record(const field_views& record) {
-  const record_check check = check_record(record);
+  const record_check check = check_record(record, rule_fields);
   std::string words;
   for (std::size_t r = 1; r <= RULE_COUNT; ++r) {
-    words += rule_words(r, record, check, placed_field) + "\n";
+    words += rule_words(r, record, check, placed_field, rule_fields) + "\n";
   }
   for (std::size_t v = 0; v < VERDICT_WORDS.size(); ++v) {
-    const std::optional<failure_reason> reason = failure_of(static_cast<verdict>(v), record, check);
+    const std::optional<failure_reason> reason =
+        failure_of(static_cast<verdict>(v), record, check, rule_fields);
     words += (reason ? reason_words(*reason, placed_field) : "") + "\n";
   }
   give_record(check.deciding, static_cast<std::size_t>(outcome(check.deciding)),

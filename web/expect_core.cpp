@@ -66,7 +66,7 @@ extern "C" {
 // program does: its first 18 tokens.
 EMSCRIPTEN_KEEPALIVE void load_rules(std::size_t config_size) {
   const input_file file(0, config_size);
-  static_cast<void>(read_configuration(file.get()));
+  static_cast<void>(read_configuration(file.get(), rule_fields));
 }
 
 // Hands over each expectation of the expectations file that is input number input, of size
@@ -76,7 +76,7 @@ EMSCRIPTEN_KEEPALIVE void check_expectations(std::size_t input, std::size_t size
   read_expectations(input, size, [](const expectation& e) {
     const field_views record = views_of(e.fields);
     const std::optional<failure_reason> reason =
-        failure_of(e.expected, record, check_record(record));
+        failure_of(e.expected, record, check_record(record, rule_fields), rule_fields);
     const std::string why = reason ? reason_words(*reason, placed_field) : "";
     const std::string_view word = verdict_word(e.expected);
     const auto places = field_places(e.fields);

@@ -41,7 +41,7 @@ EM_JS(void, give_proposal,
 std::size_t changed_fields(const proposal& p) {
   std::size_t changed = 0;
   for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
-    if (field_changed(p, pos)) changed |= std::size_t{1} << pos;
+    if (field_changed(p, rule_fields, pos)) changed |= std::size_t{1} << pos;
   }
   return changed;
 }
@@ -64,8 +64,8 @@ EMSCRIPTEN_KEEPALIVE void solve_expectations(std::size_t input, std::size_t size
   if (!read_expectations(input, size, [&](const expectation& e) { expectations.push_back(e); }))
     return;
   // The page names each expectation in its own words: "{N}" stands for the Nth, from 0.
-  const proposal p =
-      solve(expectations, [](std::size_t index) { return "{" + std::to_string(index) + "}"; });
+  const proposal p = solve(rule_fields, expectations,
+                           [](std::size_t index) { return "{" + std::to_string(index) + "}"; });
   std::string config;
   if (p.result == proposal::status::fewest || p.result == proposal::status::best_found) {
     std::FILE* out = fopencookie(&config, "w", {nullptr, gather, nullptr, nullptr});
