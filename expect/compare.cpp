@@ -1,3 +1,6 @@
+// Compares two rule tables over every record there can be: each pair of verdicts that some
+// record gets from them, with one of its shortest records, and how the two relate.
+
 #include "compare.h"
 
 #include <algorithm>

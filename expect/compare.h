@@ -1,3 +1,4 @@
+// Two rule tables compared over every record there can be, written down or not.
 #pragma once
 
 #include <array>

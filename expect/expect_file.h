@@ -1,3 +1,5 @@
+// The expectations file, read and written, its names and task; and a configuration read as the
+// simulator reads its own, with its count of tokens.
 #pragma once
 
 #include <array>

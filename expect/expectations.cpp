@@ -1,3 +1,6 @@
+// What the rules make of a record, why an expectation fails, and the words of both; how a file's
+// bytes are shown in a message.
+
 #include "expectations.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// Expectations of what a record gets: the verdicts, what the rules make of a record, why an
+// expectation fails and its words, and the bytes of a file as a message shows them.
 #pragma once
 
 #include <array>

@@ -1,3 +1,6 @@
+// The solver: the configuration with the fewest changed rule fields that meets every
+// expectation, or why none of three rules can.
+
 #include "solver.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fewest changes to the rules that meet a set of expectations.
 #pragma once
 
 #include <array>

@@ -1,3 +1,6 @@
+// The strength of expectations: the small changes of the rules that they catch, and a record
+// that catches each of the others.
+
 #include "strength.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The small changes of the rules that strength tries, their words, and whether expectations
+// catch them.
 #pragma once
 
 #include <cstddef>

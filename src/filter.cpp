@@ -1,3 +1,6 @@
+// The blocking filter: a rule field against a packet field, a rule against a record, and the
+// listing of the blocked records.
+
 #include "filter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Matching packet records against the three rules, and listing the blocked ones.
 #pragma once
 
 #include <array>

@@ -1,3 +1,6 @@
+// The whole report: the configuration's fields, the packet fields and the blocked records, under
+// their headings.
+
 #include "report.h"
 
 #include <algorithm>

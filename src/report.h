@@ -1,3 +1,4 @@
+// The report that the program prints, its three sections with their headings.
 #pragma once
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The two tables and the loader that fills them from a file, token by token.
+
 #include "tables.h"
 
 #include <algorithm>

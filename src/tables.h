@@ -1,3 +1,4 @@
+// The rule table and the packet table, their constants, and the loader that fills them.
 #pragma once
 
 #include <array>

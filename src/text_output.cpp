@@ -1,3 +1,5 @@
+// Gathered writes to an output, cut short for good at its first failure.
+
 #include "text_output.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Text gathered into few large writes to an output.
 #pragma once
 
 #include <array>

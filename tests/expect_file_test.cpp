@@ -1,3 +1,5 @@
+// The expectations file's reader and writer, against the plain model of the format.
+
 #include "expect_file.h"
 
 #include <gtest/gtest.h>

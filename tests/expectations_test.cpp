@@ -1,3 +1,5 @@
+// What the rules make of a record, why an expectation fails, and how bytes are shown.
+
 #include "expectations.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The rules that never decide: an empty rule, and one that an earlier rule shadows.
+
 #include "explain.h"
 
 #include <gtest/gtest.h>

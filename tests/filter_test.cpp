@@ -1,3 +1,5 @@
+// The blocking filter: field agreement, rule matching and the blocked listing.
+
 #include "filter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The solver, against an exhaustive search over a small world of rules and records.
+
 #include "solver.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The tables and the loader: tokens, white space, NUL bytes, the byte-order mark, read errors.
+
 #include "tables.h"
 
 #include <gtest/gtest.h>

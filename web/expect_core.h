@@ -1,3 +1,5 @@
+// What the web page's cores share: reading the expectations of a worker's input, and handing
+// fields over to the worker.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The rules that can never decide: an empty one, and one that an earlier rule shadows.
+
 #include "explain.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Which rules can never decide, for the page's warnings.
 #pragma once
 
 #include <cstddef>

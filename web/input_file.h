@@ -1,3 +1,4 @@
+// An input that the page's worker holds, read by the core as a file.
 #pragma once
 
 #include <cstddef>
