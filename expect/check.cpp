@@ -23,6 +23,7 @@
 #include "compare.h"
 #include "expect_file.h"
 #include "expectations.h"
+#include "explain.h"
 #include "filter.h"
 #include "grade.h"
 #include "report_formats.h"
@@ -175,11 +176,15 @@ class junit_report {
   std::size_t failures_ = 0;
 };
 
-// The failing expectations, a line each, then how many hold; or the JUnit XML of them all.
+// The failing expectations, a line each, then how many hold; or the JUnit XML of them all. The
+// rules that never decide are said first, on standard error.
 int check(const run_request& request) {
   const char* expectations_path = request.operands[1];
   rule_table rules;
   load_configuration(request.operands[0], rules);
+  for (const std::string& warning : rule_warnings(rules)) {
+    say(shown_name(request.operands[0]) + ": " + warning, true);
+  }
   std::string failures;
   junit_report junit(expectations_path);
   std::size_t count = 0;

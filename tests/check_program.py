@@ -51,15 +51,22 @@ def lines(*each):
     return b"".join(line + EOL for line in each)
 
 
+# What the check says first of the configurations of CUTS, whose rule 2 blocks every packet.
+SHADOWED = b"config: rule 3 never decides: rule 2 comes first and blocks every packet that rule 3 " \
+    b"would block"
+
+
 def differs(rule_field, shown):
     """The check's output for a record expected to be blocked by rule 1, which rule 2 decides:
     rule 1's first field against the record's, as shown."""
     return (1, lines(b"line 1: expected blocked-by-1, got blocked-by-2: rule 1: field 1 differs, "
-                     + rule_field + b" against " + shown, b"0 of 1 expectations hold"), b"")
+                     + rule_field + b" against " + shown, b"0 of 1 expectations hold"),
+            lines(SHADOWED))
 
 
 def not_a_verdict(shown):
-    return 2, b"", lines(PROGRAM + b'expectations: line 1: "' + shown + b'"' + NOT_A_VERDICT)
+    return 2, b"", lines(SHADOWED,
+                         PROGRAM + b'expectations: line 1: "' + shown + b'"' + NOT_A_VERDICT)
 
 
 # (what, configuration, expectations, (status, standard output, standard error)). The
@@ -140,7 +147,7 @@ def check_output_faults():
     """A reader that has gone away, and a full disk under a proposal longer than stdio's buffer:
     each is said, and the status is 2, not a signal's."""
     problems = []
-    (WORK / "config").write_bytes(b"TCP * * * * *\n" * 3)
+    (WORK / "config").write_bytes(b"TCP * * * * *\nUDP * * * * *\nICMP * * * * *\n")
     (WORK / "expectations").write_bytes(b"passes UDP\n")
     read_end, write_end = os.pipe()
     os.close(read_end)

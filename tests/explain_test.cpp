@@ -48,7 +48,8 @@ TEST_F(Explain, RuleIsEmptyWhenNoFieldHoldsText) {
   for (const auto& c : cases) {
     for (std::size_t r = 0; r < RULE_COUNT; ++r) {
       set_rule(r, c.rule);
-      EXPECT_EQ(rule_empty(r), c.empty) << "rule " << r << ": " << c.rule[0] << "|" << c.rule[5];
+      EXPECT_EQ(rule_empty(r, rule_fields), c.empty)
+          << "rule " << r << ": " << c.rule[0] << "|" << c.rule[5];
     }
   }
 }
@@ -74,7 +75,7 @@ TEST_F(Explain, EarlierRuleShadowsWhenEachFieldIsAPrefixUpToItsAsterisk) {
   for (const auto& c : cases) {
     set_rule(0, c.earlier);
     set_rule(1, c.later);
-    EXPECT_EQ(rule_shadows(0, 1), c.expected)
+    EXPECT_EQ(rule_shadows(0, 1, rule_fields), c.expected)
         << c.earlier[0] << c.earlier[1] << " before " << c.later[0] << c.later[1];
   }
 }
@@ -104,7 +105,8 @@ TEST_F(Explain, ShadowingIsExactlyWhatTheRecordsShow) {
         set_record({packet, "x", "", "", "", ""});
         if (rule_matches(1, 0) && !rule_matches(0, 0)) every_one = false;
       }
-      EXPECT_EQ(rule_shadows(0, 1), every_one) << "'" << earlier << "' before '" << later << "'";
+      EXPECT_EQ(rule_shadows(0, 1, rule_fields), every_one)
+          << "'" << earlier << "' before '" << later << "'";
     }
   }
 }

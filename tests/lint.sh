@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 test_build=${1:-build/test} fuzz_build=${2:-build/fuzz}
 
-sources=(src/*.h src/*.cpp expect/*.h expect/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp web/*.h
-  web/*.cpp)
+sources=(src/*.h src/*.cpp expect/*.h expect/*.cpp tests/*.h tests/*.cpp fuzz/*.h fuzz/*.cpp
+  web/core/*.h web/core/*.cpp)
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"
 
@@ -24,20 +24,21 @@ fi
 # old browser's check and the scripts that the tests load as classic scripts; and so do the
 # Python scripts that test and measure it.
 echo "scripts of the web page"
-for script in web/*.js; do
-  if [ "$script" = web/browser_floor.js ]; then
+for script in web/page/*.js web/page/views/*.js web/core/worker.js; do
+  if [ "$script" = web/page/browser_floor.js ]; then
     node --check "$script"
   else
     node --input-type=module --check < "$script" || { echo "in $script"; exit 1; }
   fi
 done
 for script in tests/*.js bench/*.js; do node --check "$script"; done
-# The cores call their worker through the hooks of web/core_hooks.txt alone.
+# The cores call their worker through the hooks of web/core/core_hooks.txt alone.
 echo "the cores' hooks"
-hooks=$(grep -E '^[a-z_]+$' web/core_hooks.txt | sort)
-called=$(grep -ohE 'Module\["[a-z_]+"\]\(' web/*.cpp | sed -E 's/Module\["([a-z_]+)"\]\(/\1/' | sort -u)
+hooks=$(grep -E '^[a-z_]+$' web/core/core_hooks.txt | sort)
+called=$(grep -ohE 'Module\["[a-z_]+"\]\(' web/core/*.cpp | sed -E 's/Module\["([a-z_]+)"\]\(/\1/' | sort -u)
 if [ "$hooks" != "$called" ]; then
-  echo "web/*.cpp call the hooks"; echo "$called"; echo "where web/core_hooks.txt names"; echo "$hooks"
+  echo "web/core/*.cpp call the hooks"; echo "$called"; echo "where web/core/core_hooks.txt names"
+  echo "$hooks"
   exit 1
 fi
 for script in tests/*.py bench/*.py; do
@@ -65,7 +66,7 @@ tidy() {
 # It reads the flags of a GCC build, and clang 14 refuses GCC's zeroed automatic variables
 # without an opt-in: the flag after them turns them off again, which no check looks at.
 tidy -p "$test_build" --extra-arg=-ftrivial-auto-var-init=uninitialized src/*.cpp expect/*.cpp \
-  tests/*.cpp web/explain.cpp
+  tests/*.cpp
 tidy -p "$fuzz_build" fuzz/*.cpp
 
 echo "cppcheck"

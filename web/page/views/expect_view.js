@@ -4,8 +4,8 @@
 // expect_state before expect_view.changed (set by the page's entry) is called. It is fed the
 // worker's answer to a report (worker.js).
 import { fields_view, words_view } from './bytes_view.js';
-import { expect_state } from './expectations.js';
-import { mode_state, show_progress } from './mode.js';
+import { expect_state } from '../expectations.js';
+import { mode_state, show_progress } from '../mode.js';
 import { records_view } from './records_view.js';
 
 export const expect_view = {

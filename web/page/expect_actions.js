@@ -1,13 +1,13 @@
 // The actions on the expectations and on the proposal: opening the expectations file, and asking
 // the worker's solver for the fewest changes to the rules, which the user can then use and undo.
 // The state that changes here has one owner, solve_state.
-import { mebibytes } from './bytes_view.js';
+import { mebibytes } from './views/bytes_view.js';
 import { expect_state } from './expectations.js';
-import { expect_view } from './expect_view.js';
+import { expect_view } from './views/expect_view.js';
 import { INPUT_LIMIT, input_as_it_is, inputs, restore, source_of, use_bytes } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
 import { run, user_acts } from './page.js';
-import { proposal_view } from './proposal_view.js';
+import { proposal_view } from './views/proposal_view.js';
 
 // The configurations that the proposals used replaced, the latest last, for #undo, until the
 // user changes the configuration.

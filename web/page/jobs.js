@@ -5,7 +5,7 @@
 // it. A job that fails rejects it with a job_failure whose kind says what went wrong:
 // "no_worker" (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended
 // it) or "unreadable" (a file could not be read whole; file is its name); failure_words says it.
-import { mebibytes } from './bytes_view.js';
+import { mebibytes } from './views/bytes_view.js';
 import { core_simd_source, core_source, worker_source } from 'built/cores';
 
 // Whether the engine takes WebAssembly SIMD, by whether it takes a module that uses it (i8x16.splat

@@ -4,13 +4,13 @@ import { example_config, example_expectations, example_packets } from 'built/exa
 import { catch_the_rest, compare, compare_file, compare_typed,
          expect_differences } from './compare_actions.js';
 import { expect_state } from './expectations.js';
-import { expect_view } from './expect_view.js';
+import { expect_view } from './views/expect_view.js';
 import { forget_replaced, open_expectations, solve, stop_solving, undo, undo_expectations,
          use_proposal } from './expect_actions.js';
 import { input_of, inputs, save_as, set_text, use_text } from './inputs.js';
 import { copy_report, leave_exercise, open_case, open_new_link, run, run_after_typing,
          share_exercise, share_link, undo_open, update_case, use_file, user_acts } from './page.js';
-import { report_view } from './report_view.js';
+import { report_view } from './views/report_view.js';
 
 const by_id = (id) => document.getElementById(id);
 

@@ -7,15 +7,15 @@
 // expectations.js, mode.js). Dispatches "packet-filter-change" on the document whenever the
 // inputs of the report or the expectations change, and "packet-filter-report" once a report is
 // shown or cannot be.
-import { mebibytes } from './bytes_view.js';
+import { mebibytes } from './views/bytes_view.js';
 import { CASE_LINK_LIMIT, decode_case, encode_case, keep_case, kept_case } from './case.js';
 import { expect_state } from './expectations.js';
-import { expect_view } from './expect_view.js';
+import { expect_view } from './views/expect_view.js';
 import { INPUT_LIMIT, input_of, inputs, source_of, take_file, use_bytes } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
 import { is_exercise, mode_part, set_exercise } from './mode.js';
-import { records_view } from './records_view.js';
-import { report_view } from './report_view.js';
+import { records_view } from './views/records_view.js';
+import { report_view } from './views/report_view.js';
 
 // How long typing must pause before the report is made again, in milliseconds.
 const TYPING_PAUSE = 150;

@@ -19,9 +19,8 @@ export const records_view = {
     // With no rules, the page says how to start in place of a warning for each empty rule.
     const no_rules = answer.rule_fields_given === 0;
     this.first_use.hidden = !no_rules;
-    const warnings = no_rules ? [] : [
-      ...(answer.config_note ? [`${answer.config_note}.`] : []),
-      ...rule_warnings(answer.rule_notes, answer.rule_fields_given, answer.rules[0].length)];
+    const warnings = no_rules ? [] :
+      answer.warnings.map((words) => `${words[0].toUpperCase()}${words.slice(1)}.`);
     this.warnings.replaceChildren(...warnings.map((text) => {
       const item = document.createElement('li');
       item.textContent = text;
@@ -86,27 +85,4 @@ function record_row(record, n, rules) {
   why.append(...rules.map((_, r) => rule_verdict_view(record, r + 1, rules)));
   row.append(number, fields, blocked, why);
   return row;
-}
-
-// The rules that can never decide: an empty one blocks every packet, and one that an earlier
-// rule shadows blocks nothing that the earlier one has not blocked first; for a configuration
-// that gives fields_given rule fields, at least one.
-function rule_warnings(notes, fields_given, per_rule) {
-  const warnings = [];
-  notes.forEach((note, r) => {
-    const rule = r + 1;
-    if (note.empty) {
-      const first = r * per_rule;
-      const why = fields_given <= first ?
-          `the configuration gives only ${fields_given} of the ${notes.length * per_rule} rule ` +
-              `fields, and rule ${rule} would be fields ${first + 1} to ${first + per_rule}` :
-          'each of its fields holds nothing before a NUL byte';
-      warnings.push(`Rule ${rule} is empty, so it blocks every packet: ${why}.`);
-    }
-    if (note.shadowed_by !== 0) {
-      warnings.push(`Rule ${rule} never decides: rule ${note.shadowed_by} comes first and ` +
-                    `blocks every packet that rule ${rule} would block.`);
-    }
-  });
-  return warnings;
 }

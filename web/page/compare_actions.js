@@ -2,14 +2,14 @@
 // with the configuration to compare with, and finds how many changes of them the expectations
 // catch, on every edit of either configuration or of the expectations; the records that it finds
 // can then be taken as expectations. The state that changes here has one owner, compare_state.
-import { mebibytes } from './bytes_view.js';
-import { comparison_view } from './comparison_view.js';
+import { mebibytes } from './views/bytes_view.js';
+import { comparison_view } from './views/comparison_view.js';
 import { expect_state } from './expectations.js';
-import { expect_view } from './expect_view.js';
+import { expect_view } from './views/expect_view.js';
 import { INPUT_LIMIT, inputs, source_of, take_file } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
 import { reporting, run, update_case, user_acts } from './page.js';
-import { strength_view } from './strength_view.js';
+import { strength_view } from './views/strength_view.js';
 
 // How long typing must pause before the comparison is made again, in milliseconds.
 const TYPING_PAUSE = 150;

@@ -18,10 +18,9 @@
 //                 record's (disagreeing_field), what each rule makes of it in words (rule_words),
 //                 why it does not get each verdict, empty where it does (reasons), and its key
 //                 (record_key), null for a record longer than KEY_LIMIT bytes
-//     rule_notes  for each rule, whether it is empty and the earlier rule that makes it useless
-//                 (shadowed_by)
 //     rule_fields_given  how many rule fields the configuration gave
-//     config_note  what the configuration's count of tokens says where it is not 18, else absent
+//     warnings    each warning of the configuration, in the checker's words: that it does not
+//                 hold 18 tokens, and of each rule that never decides (expect/explain.h)
 //     expectations  each expectation of the expectations file, against the rules: {verdict,
 //                   line, key, fields, why, name}, verdict being its word, why why it fails,
 //                   empty where it holds, and name its name as the checker shows it, empty for
@@ -159,16 +158,12 @@ function rules_of(core) {
 // core made of each record (core.cpp's record hook, in described).
 function views(core, described) {
   const per_rule = core._fields_per_record();
-  const rule_count = core._rule_count();
   const records = described.map((record, r) => ({
     ...record,
     fields: fields_of(core, core._packet_field_data, core._packet_field_size, r * per_rule),
     key: packet_record_key(core, per_rule, r),
   }));
-  const rule_notes = Array.from({ length: rule_count }, (_, r) => (
-    { empty: Boolean(core._rule_is_empty(r)), shadowed_by: core._rule_shadowed_by(r) }));
-  return { rules: rules_of(core), records, rule_notes,
-           rule_fields_given: core._rule_fields_given() };
+  return { rules: rules_of(core), records, rule_fields_given: core._rule_fields_given() };
 }
 
 // Does the task once every input has come, with the core's hooks; the core reads the inputs
@@ -186,7 +181,7 @@ function hooks_for(answer, report, described, inputs) {
   const hooks = {
     read_input: (input, at, into) => read_input(inputs[input], at, into),
     report_text: (text) => report.push(text),
-    config_note: (words) => { answer.config_note = words; },
+    warning: (words) => { answer.warnings.push(words); },
     verdict_words: (words) => { answer.verdict_words = words; },
     record: (blocked_by, outcome, disagreeing_field, words) => {
       const rule_count = disagreeing_field.length;
@@ -224,7 +219,7 @@ async function answer_task() {
   const [config_size, packet_size, expect_size, fallback_size] = sizes;
   const report = [];
   const described = [];
-  const answer = { expectations: [], changes: [], comparison: null };
+  const answer = { expectations: [], changes: [], comparison: null, warnings: [] };
   const inputs = [];
   const hooks = hooks_for(answer, report, described, inputs);
   // Only the factory of this worker's script is defined.
@@ -259,6 +254,7 @@ async function answer_task() {
   if (task !== 'report') {
     delete answer.expectations;
     delete answer.task;
+    delete answer.warnings;
   }
   if (task !== 'compare') {
     delete answer.changes;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expect_core.h"
 #include "expect_file.h"
@@ -41,10 +42,10 @@ EM_JS(void, give_report_text,
       });
 
 // Hands over the verdicts' words, each followed by a line feed.
-// Hands over what the configuration's count of tokens says, where it is not 18: "The
-// configuration holds 17 tokens: ...".
-EM_JS(void, give_config_note, (const char* words, std::size_t size),
-      { Module["config_note"](UTF8ToString(words, size)); });
+// Hands over a warning of the configuration, in words: of its count of tokens, or of a rule that
+// never decides.
+EM_JS(void, give_warning, (const char* words, std::size_t size),
+      { Module["warning"](UTF8ToString(words, size)); });
 
 EM_JS(void, give_verdict_words, (const char* words, std::size_t size),
       { Module["verdict_words"](UTF8ToString(words, size).split("\n").slice(0, -1)); });
@@ -110,8 +111,8 @@ extern "C" {
 
 // Fills both tables from the inputs, the configuration (input 0) of config_size bytes and the
 // packet input (input 1) of packet_size, and writes the whole report, as the console program
-// prints it, through the report_text hook; then says, through config_note, a configuration that
-// does not hold 18 tokens.
+// prints it, through the report_text hook; then each warning of the configuration through the
+// warning hook: that it does not hold 18 tokens, and of each rule that never decides.
 EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config_size, std::size_t packet_size) {
   const input_file config_file(0, config_size);
   const input_file packet_file(1, packet_size);
@@ -122,8 +123,10 @@ EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config_size, std::size_t packe
   print_report(out, config_input, [&]() -> token_input& { return packet_input; });
   static_cast<void>(std::fclose(out));
   const input_file counted(0, config_size);
-  const std::string note = token_count_words("The configuration", count_tokens(counted.get()));
-  if (!note.empty()) give_config_note(note.data(), note.size());
+  std::vector<std::string> warnings = rule_warnings(rule_fields);
+  const std::string note = token_count_words("the configuration", count_tokens(counted.get()));
+  if (!note.empty()) warnings.insert(warnings.begin(), note);
+  for (const std::string& warning : warnings) give_warning(warning.data(), warning.size());
 }
 
 // Hands over, through the verdict_words hook, the verdicts' words, and through the record hook,
@@ -138,24 +141,9 @@ EMSCRIPTEN_KEEPALIVE void describe_records() {
   }
 }
 
-EMSCRIPTEN_KEEPALIVE bool rule_is_empty(std::size_t r) {
-  return rule_empty(r);
-}
-
-// The number (1 to 3) of the first earlier rule that makes rule r (0 to 2) useless, or 0.
-EMSCRIPTEN_KEEPALIVE std::size_t rule_shadowed_by(std::size_t r) {
-  for (std::size_t e = 0; e < r; ++e) {
-    if (rule_shadows(e, r)) return e + 1;
-  }
-  return 0;
-}
-
-// How many of the rule table's fields there are up to the last that holds text: the rule fields
-// that the configuration gave, unless a token held nothing before a NUL.
+// How many of the rule table's fields there are up to the last that holds text.
 EMSCRIPTEN_KEEPALIVE std::size_t rule_fields_given() {
-  std::size_t given = RULE_FIELD_COUNT;
-  while (given > 0 && field_text(rule_fields[given - 1]).empty()) --given;
-  return given;
+  return fields_given(rule_fields);
 }
 
 }  // extern "C"
