@@ -24,7 +24,7 @@ fi
 # old browser's check and the scripts that the tests load as classic scripts; and so do the
 # Python scripts that test and measure it.
 echo "scripts of the web page"
-for script in web/page/*.js web/page/views/*.js web/core/worker.js; do
+for script in web/protocol.js web/page/*.js web/page/views/*.js web/core/worker.js; do
   if [ "$script" = web/page/browser_floor.js ]; then
     node --check "$script"
   else

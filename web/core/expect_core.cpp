@@ -62,10 +62,10 @@ bool read_expectations(std::size_t input, std::size_t size,
 
 extern "C" {
 
-// Fills the rule table from the configuration (input 0) of config_size bytes, as the console
-// program does: its first 18 tokens.
-EMSCRIPTEN_KEEPALIVE void load_rules(std::size_t config_size) {
-  const input_file file(0, config_size);
+// Fills the rule table from the configuration that is input number input, of size bytes, as
+// the console program does: its first 18 tokens.
+EMSCRIPTEN_KEEPALIVE void load_rules(std::size_t input, std::size_t size) {
+  const input_file file(input, size);
   static_cast<void>(read_configuration(file.get(), rule_fields));
 }
 

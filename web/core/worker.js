@@ -1,58 +1,9 @@
 // The page's worker: does one task with the packet filter's core (the factory before it in this
 // worker's script: packet_filter_solver for the task "solve", else packet_filter_core_simd where
 // the page found WebAssembly SIMD, else packet_filter_core) and posts back the answer, in the
-// shape that the page's views show. The page sends the task, the sizes of its inputs in the
-// task's order (below) and whether to use SIMD, {sizes, task, simd}, then their bytes in order as
-// pieces (Uint8Array): every engine lets a page read a file, where some do not let a
-// worker made from a string read one. Rules and fields are numbered from 1, and 0 is none
-// (expect/expectations.h). The tasks and their answers:
-//   report  the report of the configuration and the packet input, and the expectations of the
-//     expectations file checked, and those of the fallback file:
-//     report      the report's text, in pieces (Uint8Array); a field shown twice is copied out of
-//                 the core once, and both its pieces are views of that copy
-//     rules       the three rules, each its six fields
-//     verdict_words  the verdicts' words, in the core's order
-//     records     each packet record that the report's listing looks at: its six fields, the
-//                 rule that decides it (blocked_by), the verdict it gets (outcome, in the order
-//                 of verdict_words), for each rule the first field that disagrees with the
-//                 record's (disagreeing_field), what each rule makes of it in words (rule_words),
-//                 why it does not get each verdict, empty where it does (reasons), and its key
-//                 (record_key), null for a record longer than KEY_LIMIT bytes
-//     rule_fields_given  how many rule fields the configuration gave
-//     warnings    each warning of the configuration, in the checker's words: that it does not
-//                 hold 18 tokens, and of each rule that never decides (expect/explain.h)
-//     expectations  each expectation of the expectations file, against the rules: {verdict,
-//                   line, key, fields, why, name}, verdict being its word, why why it fails,
-//                   empty where it holds, and name its name as the checker shows it, empty for
-//                   none
-//     task        the expectations file's task: its comment lines before its first
-//                 expectation but the one that names it, each as the checker shows a name and
-//                 followed by a line feed (expectation_reader::task)
-//     fallback    the same of the fallback file, which the page shows where it refuses the other,
-//                 and fallback_task its task
-//     core        which core made it: "simd" or "scalar"; "solver" for solve
-//   solve   the configuration with the fewest changes that meets every expectation of the
-//     expectations file, the third input (the second is not read):
-//     proposal    {result, changes, config, tokens, changed, why}: result as the solver's status
-//                 (0: fewest, 1: best found, 2: none, 3: not found), config the configuration
-//                 file's bytes, tokens its 18 fields' (Uint8Array), changed those that change
-//                 (bit pos for field pos), why the reason for none, naming the Nth expectation
-//                 (from 0) as "{N}"
-//     rules       the rules as they are, as for report
-//   compare  what the rules do to every record (expect/compare.h, expect/strength.h), of the
-//     configuration, the expectations file and, where sizes has a third, a second configuration:
-//     changes     each change of the rules that is counted: {words, text, caught, catcher},
-//                 words naming its cut's text (a field) as "{0.1}", catcher null where it is
-//                 caught, else {verdict, key, fields} of a record that would catch it
-//     comparison  null without a second configuration, else {relation, words, differences}:
-//                 the relation's name and words, and each differing pair of verdicts as
-//                 {first, second, key, fields}, first the word of what the configuration gives
-//                 the record, second what the second gives it
-//     core        as for report
-// An expectations file that is not one is answered with {expect_error: "line N: why"}. The core's
-// words name fields as expect_core.h's placed_field does. A field is {start, size}: its first
-// SHOWN bytes and its length. An input that the core has no memory for is answered with
-// {error: "memory"}, any other failure with {error: "failed"}.
+// shape that the page's views show. The tasks, their inputs and their answers are those of the
+// protocol (web/protocol.js), which the page follows too.
+import { TASKS, task_inputs } from '../protocol.js';
 import hook_list from './core_hooks.txt';
 
 
@@ -214,9 +165,32 @@ function hooks_for(answer, report, described, inputs) {
   return hooks;
 }
 
+// Each task's work with the core, whose inputs, by name, are input.
+const WORK = {
+  report(core, input, answer) {
+    core._make_report(input.config.number, input.config.size, input.packets.number,
+                      input.packets.size);
+    core._describe_records();
+    core._check_expectations(input.expect.number, input.expect.size);
+    const [checked, checked_task] = [answer.expectations, answer.task];
+    answer.expectations = [];
+    core._check_expectations(input.fallback.number, input.fallback.size);
+    [answer.fallback, answer.fallback_task] = [answer.expectations, answer.task];
+    [answer.expectations, answer.task] = [checked, checked_task];
+  },
+  solve(core, input) {
+    core._load_rules(input.config.number, input.config.size);
+    core._solve_expectations(input.expect.number, input.expect.size);
+  },
+  compare(core, input) {
+    core._load_rules(input.config.number, input.config.size);
+    core._measure_strength(input.expect.number, input.expect.size);
+    if (input.compare) core._compare_configurations(input.compare.number, input.compare.size);
+  },
+};
+
 async function answer_task() {
   const { sizes, task, simd } = await next_message();
-  const [config_size, packet_size, expect_size, fallback_size] = sizes;
   const report = [];
   const described = [];
   const answer = { expectations: [], changes: [], comparison: null, warnings: [] };
@@ -226,42 +200,17 @@ async function answer_task() {
   let factory = null;
   if (task === 'solve') factory = packet_filter_solver;
   else factory = simd ? packet_filter_core_simd : packet_filter_core;
-  // The inputs by their numbers (input_file.h): 0 the configuration, 1 the packet input, 2 the
-  // expectations file, 3 its fallback.
-  const core = await with_inputs(factory, hooks, sizes, inputs, (core) => {
-    if (task === 'solve') {
-      core._load_rules(config_size);
-      core._solve_expectations(2, expect_size);
-      return;
-    }
-    if (task === 'compare') {
-      core._load_rules(config_size);
-      core._measure_strength(1, sizes[1]);
-      if (sizes.length > 2) core._compare_configurations(2, sizes[2]);
-      return;
-    }
-    core._make_report(config_size, packet_size);
-    core._describe_records();
-    core._check_expectations(2, expect_size);
-    const [checked, checked_task] = [answer.expectations, answer.task];
-    answer.expectations = [];
-    core._check_expectations(3, fallback_size);
-    [answer.fallback, answer.fallback_task] = [answer.expectations, answer.task];
-    [answer.expectations, answer.task] = [checked, checked_task];
-  });
+  const core = await with_inputs(factory, hooks, sizes, inputs,
+                                 (core) => WORK[task](core, task_inputs(task, sizes), answer));
   if (task === 'report') Object.assign(answer, { report, ...views(core, described) });
   if (task === 'solve') answer.rules = rules_of(core);
-  if (task !== 'report') {
-    delete answer.expectations;
-    delete answer.task;
-    delete answer.warnings;
-  }
-  if (task !== 'compare') {
-    delete answer.changes;
-    delete answer.comparison;
-  }
   answer.core = task === 'solve' ? 'solver' : (simd ? 'simd' : 'scalar');
-  return answer;
+  // The answer holds what the protocol says of the task, and what says why it failed.
+  const shaped = {};
+  for (const key of [...Object.keys(TASKS[task].answer), 'expect_error']) {
+    if (key in answer) shaped[key] = answer[key];
+  }
+  return shaped;
 }
 
 (async () => {

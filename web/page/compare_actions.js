@@ -43,9 +43,11 @@ function waiting() {
 export async function compare() {
   waiting();
   if (reporting()) return;
-  const sources = [source_of(inputs.config), { name: 'expectations', blob: expect_state.file() }];
-  if (comparing()) sources.push(source_of(inputs.compare));
-  const total = sources.reduce((sum, source) => sum + source.blob.size, 0);
+  const sources = { config: source_of(inputs.config),
+                    expect: { name: 'expectations', blob: expect_state.file() },
+                    compare: comparing() ? source_of(inputs.compare) : null };
+  const total = Object.values(sources)
+    .reduce((sum, source) => sum + (source ? source.blob.size : 0), 0);
   if (total > INPUT_LIMIT) {
     fail(`These configurations are too large for this page to compare: it takes at most ` +
          `${mebibytes(INPUT_LIMIT)}, and these are ${mebibytes(total)}.`);

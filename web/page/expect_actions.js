@@ -71,8 +71,8 @@ export async function solve() {
   proposal_view.working();
   let answer = null;
   try {
-    answer = await run_job('solve', [config, { name: '', blob: new Blob() },
-                                     { name: 'expectations', blob: expect_state.file() }]);
+    answer = await run_job('solve', {
+      config, expect: { name: 'expectations', blob: expect_state.file() } });
   } catch (failure) {
     proposal_view.fail(failure_words(failure, INPUT_LIMIT, 'proposal'));
     return;

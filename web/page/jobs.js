@@ -1,12 +1,13 @@
 // The worker behind one function: run_job(task, sources) does a task of the core ("report",
-// "solve" or "compare") in a worker of its own, sources being [{ name, blob }] for its inputs in
-// the task's order (worker.js); it gives a promise of the worker's answer to the task
-// (worker.js), or of null once a later job of the same task, or stop_job(task), has superseded
-// it. A job that fails rejects it with a job_failure whose kind says what went wrong:
+// "solve" or "compare", web/protocol.js) in a worker of its own, sources being a { name, blob }
+// for each of its inputs, by the input's name in the protocol; it gives a promise of the
+// worker's answer to the task (its shape the protocol's), or of null once a later job of the
+// same task, or stop_job(task), has superseded it. A job that fails rejects it with a job_failure whose kind says what went wrong:
 // "no_worker" (the browser refuses it), "memory", "failed", "browser_stopped" (the browser ended
 // it) or "unreadable" (a file could not be read whole; file is its name); failure_words says it.
 import { mebibytes } from './views/bytes_view.js';
 import { core_simd_source, core_source, worker_source } from 'built/cores';
+import { task_sources } from '../protocol.js';
 
 // Whether the engine takes WebAssembly SIMD, by whether it takes a module that uses it (i8x16.splat
 // and i8x16.popcnt): the worker then runs the core built for it, else the scalar one.
@@ -173,7 +174,7 @@ export function stop_job(task) {
 
 export function run_job(task, sources) {
   stop_job(task);
-  const job = start_job(task, sources);
+  const job = start_job(task, task_sources(task, sources));
   running.set(task, job);
   const newest = () => running.get(task) === job && running.delete(task);
   return job.answer.then((answer) => (newest() ? answer : null), (failure) => {

@@ -80,10 +80,10 @@ export async function run() {
   run_state.reporting = true;
   stop_report();
   document.dispatchEvent(new Event('packet-filter-change'));
-  const sources = [source_of(inputs.config), source_of(inputs.packets),
-                   { name: 'expectations', blob: expect_state.blob() },
-                   { name: 'expectations', blob: expect_state.fallback() }];
-  const total = sources[0].blob.size + sources[1].blob.size;
+  const sources = { config: source_of(inputs.config), packets: source_of(inputs.packets),
+                    expect: { name: 'expectations', blob: expect_state.blob() },
+                    fallback: { name: 'expectations', blob: expect_state.fallback() } };
+  const total = sources.config.blob.size + sources.packets.blob.size;
   if (total > INPUT_LIMIT) {
     update_case();
     too_large(total);
