@@ -109,22 +109,22 @@ ssize_t write_report(void*, const char* text, std::size_t size) {
 
 extern "C" {
 
-// Fills both tables from the inputs, the configuration (input number config_input) of
-// config_size bytes and the packet input (packet_input) of packet_size, and writes the whole
-// report, as the console program
-// prints it, through the report_text hook; then each warning of the configuration through the
-// warning hook: that it does not hold 18 tokens, and of each rule that never decides.
-EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config_input, std::size_t config_size,
-                                      std::size_t packet_input, std::size_t packet_size) {
-  const input_file config_file(config_input, config_size);
-  const input_file packet_file(packet_input, packet_size);
+// Fills both tables from the inputs, the configuration (input number config) of config_size
+// bytes and the packet input (number packets) of packet_size, and writes the whole report, as
+// the console program prints it, through the report_text hook; then each warning of the
+// configuration through the warning hook: that it does not hold 18 tokens, and of each rule
+// that never decides.
+EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config, std::size_t config_size,
+                                      std::size_t packets, std::size_t packet_size) {
+  const input_file config_file(config, config_size);
+  const input_file packet_file(packets, packet_size);
   token_input config_input(config_file.get());
   token_input packet_input(packet_file.get());
   std::FILE* out = fopencookie(nullptr, "w", {nullptr, write_report, nullptr, nullptr});
   if (out == nullptr) return;
   print_report(out, config_input, [&]() -> token_input& { return packet_input; });
   static_cast<void>(std::fclose(out));
-  const input_file counted(config_input, config_size);
+  const input_file counted(config, config_size);
   std::vector<std::string> warnings = rule_warnings(rule_fields);
   const std::string note = token_count_words("the configuration", count_tokens(counted.get()));
   if (!note.empty()) warnings.insert(warnings.begin(), note);
