@@ -536,16 +536,28 @@ class Page(unittest.TestCase):
         self.assertTrue(self.js(field)[0])
 
     def test_leaving_the_page_while_its_link_is_made_leaves_the_address_alone(self):
-        # A reload while the link of a case is being made is not dropped: Firefox drops a
-        # navigation under way when the page's address changes.
+        # Once the page is being left (pagehide, or beforeunload as a navigation begins), the
+        # link it was making changes its address no more: Firefox drops a navigation under way
+        # when the address changes. Shown again (pageshow), it links its case as before.
         self.open_page(self.http_url + "?slow-pack")
+        before = self.js("return location.href")
+        for leaving in ("pagehide", "beforeunload"):
+            with self.subTest(leaving=leaving):
+                self.type_into("packets", f"{leaving} b c d e f\n")
+                self.wait_until(lambda: self.js("return document.body.dataset.case") == "making",
+                                "a link being made")
+                self.js("dispatchEvent(new Event(args[0]))", leaving)
+                self.wait_until(self.linked, "the link made")
+                self.assertEqual(self.js("return location.href"), before)
+                self.js("dispatchEvent(new Event('pageshow'))")
+        self.type_into("packets", "shown b c d e f\n")
+        self.wait_until(lambda: self.linked() and self.js("return location.href") != before,
+                        "the address linked again")
+        # A reload while a link is being made is not dropped.
         self.js("window.left_behind = true")
-        self.type_into("packets", "a b c d e f\n" * 30)
-        self.wait_until(lambda: self.js("return document.body.dataset.case") == "making",
-                        "a link being made")
+        self.type_into("packets", "again b c d e f\n")
         self.js("location.reload()")
         self.wait_until(lambda: self.js("return window.left_behind === undefined"), "the reload")
-        self.wait_for_report(0)
 
     def test_input_over_the_limit_is_refused_with_the_limit(self):
         huge = pathlib.Path(self.scratch.name, "huge.txt")

@@ -282,6 +282,8 @@ export function use_file(input) {
 // The user's own work: from now on it is kept, and nothing kept or linked replaces it, nor does
 // what a link replaced come back over it.
 export function user_acts() {
+  // A page still used is not being left (a beforeunload that no navigation followed).
+  page_state.leaving = false;
   link_state.touched = true;
   link_state.keeping = true;
   link_state.replaced = null;
