@@ -147,11 +147,15 @@ std::string failure_line(const expectation& e, std::size_t keep, const rule_tabl
 // that fails with the check's words for it.
 class junit_report {
  public:
+  // The indent of an element, for each element it stands in.
+  static constexpr std::string_view INDENT = "  ";
+
   explicit junit_report(const char* expectations_path)
       : suite_(xml_attribute(shown_name(expectations_path))) {}
 
   void add(const expectation& e, const std::string& failure) {
-    cases_ += "    <testcase name=" +
+    cases_.append(INDENT).append(INDENT);
+    cases_ += "<testcase name=" +
               xml_attribute(e.name.empty() ? "line " + std::to_string(e.line) : name_shown(e)) +
               " classname=" + suite_;
     cases_ += failure.empty() ? "/>\n"
@@ -164,9 +168,10 @@ class junit_report {
   std::string text() const {
     const std::string counts = " tests=\"" + std::to_string(tests_) + "\" failures=\"" +
                                std::to_string(failures_) + "\" errors=\"0\"";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" + counts + ">\n" +
-           "  <testsuite name=" + suite_ + counts + " skipped=\"0\">\n" + cases_ +
-           "  </testsuite>\n</testsuites>\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites" + counts + ">\n";
+    text.append(INDENT).append("<testsuite name=").append(suite_).append(counts);
+    text.append(" skipped=\"0\">\n").append(cases_).append(INDENT);
+    return text.append("</testsuite>\n</testsuites>\n");
   }
 
  private:
