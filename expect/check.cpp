@@ -105,9 +105,14 @@ std::size_t longest_rule_field(const rule_table& rules) {
   return longest;
 }
 
+// What is said of a file that holds no expectation.
+std::string no_expectations_words(const char* path) {
+  return std::string(path) + " holds no expectations";
+}
+
 // What a file that holds no expectation makes of a run: nothing is checked, and that is said.
 int nothing_expected(const char* path) {
-  say(std::string(path) + " holds no expectations");
+  say(no_expectations_words(path));
   return SOME_FAIL;
 }
 
@@ -374,7 +379,7 @@ void load_reference(const run_request& request, rule_table& reference,
   load_configuration(request.operands[0], reference);
   read_expectation_file(expectations_path, SIZE_MAX,
                         [&](const expectation& e) { expected.push_back(e); });
-  if (expected.empty()) throw trouble{std::string(expectations_path) + " holds no expectations"};
+  if (expected.empty()) throw trouble{no_expectations_words(expectations_path)};
   std::string failures;
   const std::size_t keep = field_kept(reference);
   std::size_t held = 0;

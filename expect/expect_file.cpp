@@ -26,6 +26,18 @@ bool is_white_byte(int c) {
 // A verdict word is short: a first token kept to this many bytes is not one if it is longer.
 constexpr std::size_t WORD_KEPT = 32;
 
+// A name as a message shows it, cut short with "..." past NAME_KEPT bytes.
+std::string name_words(std::string_view name) {
+  return name.size() > NAME_KEPT ? shown_name(name.substr(0, NAME_KEPT)) + "..." : shown_name(name);
+}
+
+// How many of a record's fields a line of it holds: up to the last that holds text, at least one.
+std::size_t written_count(const record_fields& fields) {
+  std::size_t count = FIELDS_PER_RECORD;
+  while (count > 1 && fields[count - 1].empty()) --count;
+  return count;
+}
+
 }  // namespace
 
 // The next byte, left unread, or END at the end of the file or after a read error.
@@ -85,9 +97,7 @@ void expectation_reader::read_token(std::string& text, std::size_t keep) {
 // Before the first expectation, a comment line that names none is part of the task.
 void expectation_reader::add_to_task() {
   if (expected_ || name_.empty() || task_.size() >= TASK_KEPT) return;
-  expectation line;
-  line.name = std::move(name_);
-  task_.append(name_shown(line)).append("\n");
+  task_.append(name_words(name_)).append("\n");
   if (task_.size() > TASK_KEPT) task_.resize(TASK_KEPT);
   name_.clear();
 }
@@ -181,15 +191,12 @@ bool expectation_reader::next(expectation& e) {
 }
 
 std::string name_shown(const expectation& e) {
-  return e.name.size() > NAME_KEPT
-             ? shown_name(std::string_view(e.name).substr(0, NAME_KEPT)) + "..."
-             : shown_name(e.name);
+  return name_words(e.name);
 }
 
 void write_expectation(text_output& out, const expectation& e) {
   out.write(verdict_word(e.expected));
-  std::size_t count = FIELDS_PER_RECORD;
-  while (count > 1 && e.fields[count - 1].empty()) --count;
+  const std::size_t count = written_count(e.fields);
   for (std::size_t k = 0; k < count; ++k) {
     out.write(" ");
     out.write(e.fields[k].empty() ? std::string_view("\0", 1) : std::string_view(e.fields[k]));
@@ -198,8 +205,7 @@ void write_expectation(text_output& out, const expectation& e) {
 }
 
 std::string shown_record(const record_fields& record, std::string_view empty) {
-  std::size_t count = FIELDS_PER_RECORD;
-  while (count > 1 && record[count - 1].empty()) --count;
+  const std::size_t count = written_count(record);
   std::string shown;
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0) shown += ' ';
