@@ -519,10 +519,14 @@ class Page(unittest.TestCase):
             const field = document.getElementById('copy-field');
             return [document.getElementById('copy-fallback').hidden, field.value, document.activeElement === field,
                     field.selectionStart, field.selectionEnd, field.readOnly]"""
+        shown = None
         for button in ("share", "share-exercise"):
             with self.subTest(button=button):
                 self.js("document.getElementById(args[0]).click()", button)
-                self.wait_until(lambda: not self.js(field)[0], "the link to copy")
+                # The field shows this button's link, not the one before.
+                self.wait_until(lambda: not self.js(field)[0] and self.js(field)[1] != shown,
+                                "the link to copy")
+                shown = self.js(field)[1]
                 hidden, link, focused, start, end, read_only = self.js(field)
                 self.assertEqual([focused, start, end, read_only], [True, 0, len(link), True])
                 self.assertIn("did not let the page copy", self.status())
