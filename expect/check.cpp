@@ -1,9 +1,10 @@
 // packet-filter-check: checks a configuration against a file of expectations, proposes the
 // configuration with the fewest changes that meets them all, compares two configurations over
-// every packet, says which small changes of the rules the expectations would not notice, or
-// grades a class's configurations against a reference. Made for scripts: its exit status says
-// whether every expectation holds, whether the two decide alike, whether every change is
-// noticed, or whether every submission is alike; its reports can be JUnit XML, CSV or JSON.
+// every packet, says which small changes of the rules the expectations would not notice, whether
+// they pin the rules, or grades a class's configurations against a reference. Made for scripts: its
+// exit status says whether every expectation holds, whether the two decide alike, whether every
+// change is noticed, whether the rules are pinned, or whether every submission is alike; its
+// reports can be JUnit XML, CSV or JSON.
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,7 @@
 #include "explain.h"
 #include "filter.h"
 #include "grade.h"
+#include "pin.h"
 #include "report_formats.h"
 #include "solver.h"
 #include "strength.h"
@@ -329,6 +331,88 @@ int compare_for(const run_request& request) {
   return how == relation::alike ? ALL_HOLD : SOME_FAIL;
 }
 
+// A rule's six compared parts, one space between, an empty one as "*".
+std::string rule_line(const rule_table& rules, std::size_t r) {
+  std::string line;
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+    const std::string_view part = compared(rules[r * FIELDS_PER_RECORD + k]);
+    if (k > 0) line += ' ';
+    line += part.empty() ? std::string("*") : shown_bytes(part);
+  }
+  return line;
+}
+
+// A record's six fields, one space between, an empty one as "(empty)".
+std::string six_fields(const record_fields& record) {
+  std::string line;
+  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
+    if (k > 0) line += ' ';
+    line += record[k].empty() ? std::string("(empty)") : shown_bytes(record[k]);
+  }
+  return line;
+}
+
+// Whether the expectations pin the rules; where they do not, the nearest configuration that
+// meets them and decides some packet otherwise, with such a packet, on standard error, and the
+// expectations that would pin the rules on standard output.
+int pin_for(const run_request& request) {
+  const char* expectations_path = request.operands[1];
+  rule_table rules;
+  load_configuration(request.operands[0], rules);
+  std::vector<expectation> expected;
+  std::string failures;
+  const std::size_t keep = field_kept(rules);
+  read_expectation_file(expectations_path, SIZE_MAX, [&](const expectation& e) {
+    failures += failure_line(e, keep, rules);
+    expected.push_back(e);
+  });
+  if (expected.empty()) return nothing_expected(expectations_path);
+  if (!failures.empty()) {
+    static_cast<void>(std::fwrite(failures.data(), 1, failures.size(), stderr));
+    const auto held = static_cast<std::size_t>(
+        std::count_if(expected.begin(), expected.end(),
+                      [&](const expectation& e) { return failure_words(e, keep, rules).empty(); }));
+    say(std::to_string(held) + " of " + std::to_string(expected.size()) + " expectations hold",
+        true);
+    return SOME_FAIL;
+  }
+  const pin_answer answer = pin(rules, expected);
+  switch (answer.result) {
+    case pin_answer::status::pinned:
+      say("the expectations pin the rules: every configuration that meets them decides every "
+          "packet alike",
+          true);
+      return ALL_HOLD;
+    case pin_answer::status::too_large:
+      say("the search is too large to tell whether the expectations pin the rules", true);
+      return SOME_FAIL;
+    case pin_answer::status::open:
+    case pin_answer::status::blocked:
+      break;
+  }
+  {
+    text_output out(stdout);
+    for (const expectation& e : answer.pinning) write_expectation(out, e);
+  }
+  say("rules that meet the expectations but decide some packets otherwise:", true);
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) say("  " + rule_line(answer.other, r), true);
+  say("  such as " + six_fields(answer.example.record) + ": D gives " +
+          std::string(verdict_word(answer.example.second)) + ", the rules give " +
+          std::string(verdict_word(answer.example.first)),
+      true);
+  const std::size_t m = answer.pinning.size();
+  const std::string would = answer.pinned_by_more
+                                ? "the " + std::to_string(m) +
+                                      (m == 1 ? " expectation" : " expectations") +
+                                      " on standard output would"
+                                : "the search is too large to find expectations that would";
+  say(answer.result == pin_answer::status::blocked
+          ? "the expectations pin which packets are blocked, not always by which rule"
+          : "the expectations do not pin the rules; " + would,
+      true);
+  return SOME_FAIL;
+}
+
 // A grade report's columns, in order: each a number or a text, or empty (null).
 constexpr std::array<std::string_view, 7> GRADE_COLUMNS = {
     "submission", "outcome", "held", "expectations", "record", "reference", "submission_verdict"};
@@ -452,11 +536,12 @@ struct mode {
   std::string_view formats;  // the names --format takes for it, a space between
   int (*run)(const run_request&);
 };
-constexpr std::array<mode, 5> MODES = {{
+constexpr std::array<mode, 6> MODES = {{
     {"", "CONFIG and EXPECTATIONS", 2, 2, report_format::text, "junit", check},
     {"--solve", "CONFIG and EXPECTATIONS", 2, 2, report_format::text, "", solve_for},
     {"--compare", "FIRST and SECOND", 2, 2, report_format::text, "", compare_for},
     {"--strength", "CONFIG and EXPECTATIONS", 2, 2, report_format::text, "", strength_for},
+    {"--pin", "CONFIG and EXPECTATIONS", 2, 2, report_format::text, "", pin_for},
     {"--grade", "REFERENCE, EXPECTATIONS and a SUBMISSION", 3, SIZE_MAX, report_format::csv,
      "csv json", grade_for},
 }};
@@ -529,7 +614,8 @@ int run(int argc, char** argv) {
       return ALL_HOLD;
     } else if (options && named < MODES.size()) {
       if (chosen != 0 && chosen != named) {
-        return usage_error("--solve, --compare, --strength and --grade are taken one at a time");
+        return usage_error(
+            "--solve, --compare, --strength, --pin and --grade are taken one at a time");
       }
       chosen = named;
     } else if (options && arg.substr(0, FORMAT_OPTION.size()) == FORMAT_OPTION) {
