@@ -34,7 +34,7 @@ struct pin_answer {
 
 // The bound on the search, in how many choices of records and of fields it looks at, all its
 // steps together; the search for the records that pin the rules has as many again.
-inline constexpr std::size_t PIN_BOUND = 2000000;
+inline constexpr std::size_t PIN_BOUND = 500000;
 
 // Whether holding, which rules must meet, pins rules. No expectations pin nothing: a configuration
 // with one field changed decides some record otherwise.
