@@ -233,7 +233,6 @@ class pin_search {
   const rule_pick& pick_rule(std::size_t j, const record_set& required, const rule_need& need);
   void step(std::array<record_set, RULE_COUNT>& required);
 
-  const rule_table& rules_;
   const merged_records& m_;
   std::size_t& steps_left_;
   bool too_large_ = false;
@@ -250,7 +249,7 @@ class pin_search {
 };
 
 pin_search::pin_search(const rule_table& rules, const merged_records& m, std::size_t& steps_left)
-    : rules_(rules), m_(m), steps_left_(steps_left), any_rule_(m.records.size()) {
+    : m_(m), steps_left_(steps_left), any_rule_(m.records.size()) {
   std::size_t values_left = MOST_VALUES;
   std::size_t work_left = MOST_WORK;
   for (std::size_t k = 0; k < FIELDS_PER_RECORD && !too_large_; ++k) {
