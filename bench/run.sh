@@ -24,6 +24,10 @@
 #  10. packet-filter-check --grade of 10,000 submissions of the example's size, on one core: wall
 #      time against 10 s, per submission against a loop of one --compare process each, and peak
 #      memory against grading 100 of them.
+#  11. packet-filter-check --pin on the example and its expectations, the expectations that pin
+#      the rules included: wall time against 100 ms; and on the 34 expectations of
+#      bench/pin_34.txt, the dearest found, whose search for expectations that pin its rules
+#      reaches the bound: wall time against 2 s, and peak memory against the example's.
 # Every command is timed in one UTF-8 locale, C.UTF-8 (LC_ALL), as a user's shell has one, but
 # for item 1's second count of instructions, in the C locale. Needs hyperfine, valgrind, GNU time (/usr/bin/time) and Google Benchmark.
 #   bench/run.sh [--quick] [BUILD_DIR]     (BUILD_DIR defaults to build/bench; --quick: fewer runs)
@@ -256,6 +260,31 @@ grade_peak() {
 few_kib=$(cd "$class" && grade_peak s/00*)
 all_kib=$(cd "$class" && grade_peak s/*)
 row "10. --grade, 10,000 submissions" "peak KiB vs 100's" "$all_kib" "$few_kib" 1.25
+
+# 11. Whether expectations pin the rules: the example's, and the dearest 34 found.
+pin_dir=$(make_dir pin)
+cp examples/kivconfg.txt "$pin_dir/rules"
+cp examples/expected.txt "$pin_dir/expected"
+cp bench/pin_34_rules.txt "$pin_dir/rules_34"
+cp bench/pin_34.txt "$pin_dir/expected_34"
+# pin_time RULES EXPECTED RUNS TARGET_MS: a row of the mean wall time of --pin on them.
+pin_time() {
+  (cd "$pin_dir" && hyperfine -N -i --style none --warmup 1 --runs "$3" \
+    --export-csv "$work/time.csv" "$checker --pin $1 $2" > /dev/null 2>&1)
+  row "11. --pin, $2" "wall vs $4 ms" \
+    "$(ms "$(awk -F, 'NR == 2 { print $2 }' "$work/time.csv")")" "$4.000 ms" 1.0
+}
+pin_time rules expected "$runs" 100
+pin_time rules_34 expected_34 "$big_runs" 2000
+# pin_peak RULES EXPECTED: the peak memory of --pin on them, in KiB (after GNU time's line of the
+# exit status, 1 where they do not pin the rules).
+pin_peak() {
+  (cd "$pin_dir" && /usr/bin/time -f %M -o "$work/peak" "$checker" --pin "$1" "$2" \
+    > /dev/null 2>&1) || true
+  tail -n 1 "$work/peak"
+}
+row "11. --pin, expected_34" "peak KiB vs example's" "$(pin_peak rules_34 expected_34)" \
+  "$(pin_peak rules expected)" 2.0
 
 printf '| %-40s | %-21s | %10s | %10s | %6s | %-7s | %-3s |\n' item measure ours baseline ratio target met
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 42))" "$(printf -- '-%.0s' $(seq 23))" \
