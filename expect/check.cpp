@@ -377,40 +377,20 @@ int pin_for(const run_request& request) {
     return SOME_FAIL;
   }
   const pin_answer answer = pin(rules, expected);
-  switch (answer.result) {
-    case pin_answer::status::pinned:
-      say("the expectations pin the rules: every configuration that meets them decides every "
-          "packet alike",
-          true);
-      return ALL_HOLD;
-    case pin_answer::status::too_large:
-      say("the search is too large to tell whether the expectations pin the rules", true);
-      return SOME_FAIL;
-    case pin_answer::status::open:
-    case pin_answer::status::blocked:
-      break;
+  if (answer.result == pin_answer::status::open || answer.result == pin_answer::status::blocked) {
+    {
+      text_output out(stdout);
+      for (const expectation& e : answer.pinning) write_expectation(out, e);
+    }
+    say("rules that meet the expectations but decide some packets otherwise:", true);
+    for (std::size_t r = 0; r < RULE_COUNT; ++r) say("  " + rule_line(answer.other, r), true);
+    say("  such as " + six_fields(answer.example.record) + ": D gives " +
+            std::string(verdict_word(answer.example.second)) + ", the rules give " +
+            std::string(verdict_word(answer.example.first)),
+        true);
   }
-  {
-    text_output out(stdout);
-    for (const expectation& e : answer.pinning) write_expectation(out, e);
-  }
-  say("rules that meet the expectations but decide some packets otherwise:", true);
-  for (std::size_t r = 0; r < RULE_COUNT; ++r) say("  " + rule_line(answer.other, r), true);
-  say("  such as " + six_fields(answer.example.record) + ": D gives " +
-          std::string(verdict_word(answer.example.second)) + ", the rules give " +
-          std::string(verdict_word(answer.example.first)),
-      true);
-  const std::size_t m = answer.pinning.size();
-  const std::string would = answer.pinned_by_more
-                                ? "the " + std::to_string(m) +
-                                      (m == 1 ? " expectation" : " expectations") +
-                                      " on standard output would"
-                                : "the search is too large to find expectations that would";
-  say(answer.result == pin_answer::status::blocked
-          ? "the expectations pin which packets are blocked, not always by which rule"
-          : "the expectations do not pin the rules; " + would,
-      true);
-  return SOME_FAIL;
+  say(pin_words(answer, "on standard output"), true);
+  return answer.result == pin_answer::status::pinned ? ALL_HOLD : SOME_FAIL;
 }
 
 // A grade report's columns, in order: each a number or a text, or empty (null).

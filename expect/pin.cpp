@@ -614,3 +614,38 @@ pin_answer pin(const rule_table& rules, const std::vector<expectation>& holding,
   answer.pinned_by_more = false;
   return answer;
 }
+
+std::string_view pin_name(pin_answer::status result) {
+  switch (result) {
+    case pin_answer::status::pinned:
+      return "true";
+    case pin_answer::status::blocked:
+      return "blocked";
+    case pin_answer::status::open:
+      return "false";
+    case pin_answer::status::too_large:
+      break;
+  }
+  return "unknown";
+}
+
+std::string pin_words(const pin_answer& answer, std::string_view where) {
+  switch (answer.result) {
+    case pin_answer::status::pinned:
+      return "the expectations pin the rules: every configuration that meets them decides every "
+             "packet alike";
+    case pin_answer::status::blocked:
+      return "the expectations pin which packets are blocked, not always by which rule";
+    case pin_answer::status::open:
+      break;
+    case pin_answer::status::too_large:
+      return "the search is too large to tell whether the expectations pin the rules";
+  }
+  const std::size_t m = answer.pinning.size();
+  const std::string would = answer.pinned_by_more
+                                ? "the " + std::to_string(m) +
+                                      (m == 1 ? " expectation " : " expectations ") +
+                                      std::string(where) + " would"
+                                : "the search is too large to find expectations that would";
+  return "the expectations do not pin the rules; " + would;
+}

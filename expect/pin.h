@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "compare.h"
@@ -40,3 +42,12 @@ inline constexpr std::size_t PIN_BOUND = 500000;
 // with one field changed decides some record otherwise.
 pin_answer pin(const rule_table& rules, const std::vector<expectation>& holding,
                std::size_t bound = PIN_BOUND);
+
+// The answer's name, as the page's data-pinned has it: "true", "blocked", "false" or "unknown".
+std::string_view pin_name(pin_answer::status result);
+
+// What the answer says, in the words of the checker and the page: "the expectations pin the
+// rules: ...", "the expectations do not pin the rules; the M expectations WHERE would", "the
+// expectations pin which packets are blocked, not always by which rule" or "the search is too
+// large to tell ...".
+std::string pin_words(const pin_answer& answer, std::string_view where);

@@ -5,7 +5,7 @@ import struct
 import zlib
 
 # The tag of each part of a link of version 3.
-PARTS = {"config": 1, "packets": 2, "expect": 3, "compare": 4, "mode": 5}
+PARTS = {"config": 1, "packets": 2, "expect": 3, "compare": 4, "mode": 5, "pinned": 6}
 
 
 def tagged(parts):

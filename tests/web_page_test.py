@@ -522,7 +522,10 @@ class Page(unittest.TestCase):
         shown = None
         for button in ("share", "share-exercise"):
             with self.subTest(button=button):
-                self.js("document.getElementById(args[0]).click()", button)
+                if button == "share":
+                    self.js("document.getElementById('share').click()")
+                else:
+                    self.share_exercise_as_it_is()
                 # The field shows this button's link, not the one before.
                 self.wait_until(lambda: not self.js(field)[0] and self.js(field)[1] != shown,
                                 "the link to copy")
@@ -1163,6 +1166,64 @@ class Page(unittest.TestCase):
             return [strength.dataset.caught, strength.dataset.counted,
                     document.getElementById('catch-the-rest').hidden]"""), ["19", "19", True])
 
+    def test_whether_the_expectations_pin_the_rules_is_said_as_the_checker_says_it(self):
+        # The checker's cases: the words, the configuration that escapes the expectations with
+        # its changed fields, and the record that tells it apart; then the records that pin the
+        # rules, taken as expectations, pin them, and Undo brings back the expectations before.
+        self.open_page()
+        for name, pinned in (("pin_open", "false"), ("pin_pinned", "true"),
+                             ("pin_blocked", "blocked"), ("pin_dead_rule", "false")):
+            case = CHECK_CASES / name
+            with self.subTest(case=name):
+                self.put_config(case.joinpath("kivconfg.txt").read_text()
+                                if case.joinpath("kivconfg.txt").exists()
+                                else case.joinpath("reference.txt").read_text())
+                self.open_expectations(case / "expected.txt")
+                self.compared()
+                stderr = case.joinpath("stderr").read_text().splitlines()
+                stderr = [line for line in stderr if " holds " not in line]
+                words = stderr[-1].replace("on standard output", "that the button below adds")
+                self.assertEqual(self.js("""
+                    const pin = document.getElementById('pin');
+                    return [pin.dataset.pinned, document.getElementById('pin-words').textContent,
+                            document.getElementById('pin-config').textContent,
+                            document.getElementById('pin-record').textContent,
+                            document.getElementById('pin-the-rest').hidden]"""),
+                                 [pinned, words[0].upper() + words[1:] + ".",
+                                  "".join(line[2:] + "\n" for line in stderr[1:4])
+                                  if pinned != "true" else "",
+                                  self.pin_record_words(stderr[4]) if pinned != "true" else "",
+                                  case.joinpath("stdout").read_text() == ""])
+                changed = self.js("return Array.from(document.querySelectorAll('#pin-config ins'),"
+                                  " (mark) => mark.title)")
+                self.assertEqual(len(changed), int(self.js(
+                    "return document.getElementById('pin').dataset.changes || '0'")))
+        case = CHECK_CASES / "pin_open"
+        self.put_config(case.joinpath("reference.txt").read_text())
+        self.open_expectations(case / "expected.txt")
+        self.compared()
+        runs = self.runs()
+        self.js("document.getElementById('pin-the-rest').click()")
+        self.wait_for_report(runs)
+        self.compared()
+        self.assertEqual(self.js("""
+            return [document.getElementById('pin').dataset.pinned,
+                    document.getElementById('pin-the-rest').hidden]"""), ["true", True])
+        runs = self.runs()
+        self.js("document.getElementById('undo-expect').click()")
+        self.wait_for_report(runs)
+        self.compared()
+        self.assertEqual(self.js("return document.getElementById('pin').dataset.pinned"), "false")
+
+    @staticmethod
+    def pin_record_words(line):
+        """The page's words of the checker's line "  such as FIELDS: D gives X, the rules give
+        Y", each field as the page shows it."""
+        fields, verdicts = line.strip()[len("such as "):].split(": ")
+        shown = " ".join("empty" if field == "(empty)" else field for field in fields.split(" "))
+        other, rules = re.match(r"D gives (\S+), the rules give (\S+)", verdicts).groups()
+        return f"Such as {shown} \u2014 these rules give {other}, yours give {rules}."
+
     def test_axe_finds_nothing_in_either_color_scheme(self):
         # What it would flag for review counts too: it has nothing to review. It is not to fetch
         # the page's style sheets itself, which the page's content security policy refuses.
@@ -1305,7 +1366,11 @@ class Page(unittest.TestCase):
         self.open_page()
         self.put_config((CHECK_CASES / "strength_examples" / "kivconfg.txt").read_text())
         self.open_expectations(path)
+        self.compared()
+        # They do not pin the rules, which is said first; the link is copied as it is.
         self.js("test_hooks.copied = null; document.getElementById('share-exercise').click()")
+        self.assertFalse(self.js("return document.getElementById('share-exercise-check').hidden"))
+        self.js("document.getElementById('share-as-it-is').click()")
         self.wait_until(lambda: self.js("return test_hooks.copied"), "the exercise's link")
         link = self.js("return test_hooks.copied")
         kept = b"".join(line for line in written.splitlines(keepends=True)
@@ -1315,13 +1380,59 @@ class Page(unittest.TestCase):
             const button = document.getElementById('share-exercise');
             return document.getElementById(button.getAttribute('aria-describedby')).textContent"""))
 
+    def share_exercise_as_it_is(self):
+        """Asks for the exercise's link, and where the page first says that the expectations do
+        not pin the rules, copies it as it is."""
+        self.js("document.getElementById('share-exercise').click()")
+        if not self.js("return document.getElementById('share-exercise-check').hidden"):
+            self.js("document.getElementById('share-as-it-is').click()")
+
+    def test_an_exercise_link_says_whether_its_expectations_pin_the_rules(self):
+        # Expectations that do not pin the rules are said to, before any link is copied, with
+        # the records that would pin them offered; taken, the link says that they pin the rules,
+        # and the student whose rules meet them all is told that they decide every packet alike.
+        case = CHECK_CASES / "pin_open"
+        reference = case.joinpath("reference.txt").read_text()
+        self.open_page()
+        self.put_config(reference)
+        self.open_expectations(case / "expected.txt")
+        self.compared()
+        self.js("test_hooks.copied = null; document.getElementById('share-exercise').click()")
+        words = case.joinpath("stderr").read_text().splitlines()[-1].replace(
+            "on standard output", "that the button below adds")
+        self.assertEqual(self.js("""
+            return [document.getElementById('share-exercise-check').hidden,
+                    document.getElementById('share-exercise-words').textContent,
+                    document.getElementById('pin-and-share').hidden, test_hooks.copied]"""),
+                         [False, words[0].upper() + words[1:] + ".", False, None])
+        runs = self.runs()
+        self.js("document.getElementById('pin-and-share').click()")
+        self.wait_for_report(runs)
+        self.compared()
+        self.assertEqual(self.js("return [document.getElementById('pin').dataset.pinned, "
+                                 "document.getElementById('share-exercise-check').hidden]"),
+                         ["true", True])
+        self.js("document.getElementById('share-exercise').click()")
+        self.wait_until(lambda: self.js("return test_hooks.copied"), "the exercise's link")
+        link = self.js("return test_hooks.copied")
+        self.assertEqual(case_of_link(link.split("#", 1)[1], ("pinned", "mode", "config")),
+                         (b"\1", b"\1", b""))
+        self.reopen(link)
+        self.wait_for_report(0)
+        self.put_config(reference)
+        count = 6 + len(case.joinpath("stdout").read_text().splitlines())
+        self.assertEqual(self.js("return document.getElementById('exercise-count').textContent"),
+                         f"Done: all {count} expectations hold, and they pin the rules: yours "
+                         "decide every packet as the exercise's do")
+
     def test_an_exercise_guides_and_cannot_be_broken_by_a_click(self):
         case = CASES_DIR / "worked_example"
         config, packets = case_inputs(case)
         self.open_page(self.http_url)
         self.choose_case(case)
         self.js("document.getElementById('copy-verdicts').click()")
-        self.js("test_hooks.copied = null; document.getElementById('share-exercise').click()")
+        self.js("test_hooks.copied = null")
+        self.share_exercise_as_it_is()
         self.wait_until(lambda: self.js("return test_hooks.copied"), "the exercise's link")
         link = self.js("return test_hooks.copied")
         names = ("config", "packets", "expect", "mode")

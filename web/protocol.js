@@ -56,8 +56,9 @@ export const TASKS = {
       core: '"solver"',
     },
   },
-  // What the rules do to every record (expect/compare.h, expect/strength.h): the strength of the
-  // expectations file and, where the page gives a second configuration, the comparison with it.
+  // What the rules do to every record (expect/compare.h, expect/strength.h, expect/pin.h): the
+  // strength of the expectations file, whether it pins the rules and, where the page gives a
+  // second configuration, the comparison with it.
   compare: {
     inputs: ['config', 'expect', 'compare'],
     optional: ['compare'],
@@ -65,6 +66,13 @@ export const TASKS = {
       changes: 'each change of the rules that is counted: {words, text, caught, catcher}, ' +
         "words naming its cut's text (a field) as \"{0.1}\", catcher null where it is caught, " +
         'else {verdict, key, fields} of a record that would catch it',
+      pin: 'whether the expectations that hold pin the rules: {pinned, words, changes, other, ' +
+        'changed, example, pinning}: pinned as data-pinned has it ("true", "blocked", "false" ' +
+        'or "unknown"), words in the checker\'s words; for "false" and "blocked", other the ' +
+        "18 fields of the nearest configuration that escapes them, changed whether each " +
+        'changes, changes how many do, example {first, second, key, fields} a record that the ' +
+        'rules (first) and it (second) decide otherwise, and pinning each {verdict, key, ' +
+        'fields} that would pin the rules; else other and example null, pinning empty',
       comparison: 'null without a second configuration, else {relation, words, differences}: ' +
         "the relation's name and words, and each differing pair of verdicts as {first, " +
         'second, key, fields}, first the word of what the configuration gives the record, ' +

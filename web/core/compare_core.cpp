@@ -1,8 +1,9 @@
 // The web page's way in to what the rules do to every packet: how they and a second
-// configuration relate, and how strong the expectations are against changes of the rules. Its
-// worker hands over the second configuration's bytes or an expectations file's, and takes back
-// each pair of verdicts with its record, or each change of the rules with a record that catches
-// it. Runs in the worker, after load_rules.
+// configuration relate, how strong the expectations are against changes of the rules, and
+// whether they pin the rules. Its worker hands over the second configuration's bytes or an
+// expectations file's, and takes back each pair of verdicts with its record, each change of the
+// rules with a record that catches it, or the nearest configuration that the expectations leave
+// open with the records that would pin the rules. Runs in the worker, after load_rules.
 
 #include <emscripten/emscripten.h>
 
@@ -17,6 +18,7 @@
 #include "expect_file.h"
 #include "expectations.h"
 #include "input_file.h"
+#include "pin.h"
 #include "strength.h"
 #include "tables.h"
 
@@ -49,6 +51,32 @@ EM_JS(void, give_rule_change,
                               HEAPU8.subarray(text, text + text_size), caught,
                               UTF8ToString(verdict, verdict_size), HEAPU8,
                               new Uint32Array(HEAPU8.buffer, fields, 2 * count));
+      });
+
+// Hands over whether the expectations pin the rules: the answer's name (the page's data-pinned)
+// and words; for one that does not, how many fields the nearest configuration that escapes
+// changes, its 18 fields' places (as give_difference), which of them change (bit pos for field
+// pos), and the verdicts that the rules and it give a record, with the record's places.
+EM_JS(void, give_pin,
+      (const char* name, std::size_t name_size, const char* words, std::size_t words_size,
+       std::size_t changes, const std::size_t* other, std::size_t other_count,
+       unsigned changed, const char* first, std::size_t first_size, const char* second,
+       std::size_t second_size, const std::size_t* record, std::size_t record_count),
+      {
+        Module["pin"](UTF8ToString(name, name_size), UTF8ToString(words, words_size), changes,
+                      HEAPU8, new Uint32Array(HEAPU8.buffer, other, 2 * other_count), changed,
+                      UTF8ToString(first, first_size), UTF8ToString(second, second_size),
+                      new Uint32Array(HEAPU8.buffer, record, 2 * record_count));
+      });
+
+// Hands over a record that, expected to get the verdict (its word) the rules give it, helps pin
+// them; its fields' places as give_difference's.
+EM_JS(void, give_pinning,
+      (const char* verdict, std::size_t verdict_size, const std::size_t* fields,
+       std::size_t count),
+      {
+        Module["pinning"](UTF8ToString(verdict, verdict_size), HEAPU8,
+                          new Uint32Array(HEAPU8.buffer, fields, 2 * count));
       });
 
 void give_change(const change_strength& c) {
@@ -101,6 +129,39 @@ EMSCRIPTEN_KEEPALIVE void measure_strength(std::size_t input, std::size_t size) 
   });
   if (!read) return;
   for (const change_strength& c : strength(rule_fields, holding)) give_change(c);
+}
+
+// Hands over, through the pin hook, whether the expectations of the file that is input number
+// input, of size bytes, that the rule table meets, pin it; then through the pinning hook each
+// record that would, with the rules' verdict; or what makes the file not one through
+// expect_error. No expectations pin nothing.
+EMSCRIPTEN_KEEPALIVE void pin_rules(std::size_t input, std::size_t size) {
+  std::vector<expectation> holding;
+  const bool read = read_expectations(input, size, [&](const expectation& e) {
+    if (verdict_holds(e.expected, deciding_rule(e.fields, rule_fields))) holding.push_back(e);
+  });
+  if (!read) return;
+  const pin_answer answer = pin(rule_fields, holding);
+  const std::string_view name = pin_name(answer.result);
+  const std::string words = pin_words(answer, "that the button below adds");
+  const bool open = answer.result == pin_answer::status::open ||
+                    answer.result == pin_answer::status::blocked;
+  unsigned changed = 0;
+  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
+    if (compared(answer.other[pos]) != compared(rule_fields[pos])) changed |= 1U << pos;
+  }
+  const auto other = field_places(answer.other);
+  const auto record = field_places(answer.example.record);
+  const std::string_view first = open ? verdict_word(answer.example.first) : "";
+  const std::string_view second = open ? verdict_word(answer.example.second) : "";
+  give_pin(name.data(), name.size(), words.data(), words.size(), answer.changes, other.data(),
+           open ? RULE_FIELD_COUNT : 0, changed, first.data(), first.size(), second.data(),
+           second.size(), record.data(), open ? FIELDS_PER_RECORD : 0);
+  for (const expectation& e : answer.pinning) {
+    const std::string_view verdict = verdict_word(e.expected);
+    const auto places = field_places(e.fields);
+    give_pinning(verdict.data(), verdict.size(), places.data(), FIELDS_PER_RECORD);
+  }
 }
 
 }  // extern "C"

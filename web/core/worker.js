@@ -157,6 +157,17 @@ function hooks_for(answer, report, described, inputs) {
       answer.changes.push({ words, text: field_of(text), caught,
                             catcher: caught ? null : { verdict, ...record_at(heap, places) } });
     },
+    pin: (pinned, words, changes, heap, other, changed, first, second, record) => {
+      const open = other.length > 0;
+      answer.pin = { pinned, words, changes, pinning: [],
+                     other: open ? record_at(heap, other).fields : null,
+                     changed: Array.from({ length: other.length / 2 }, (_, pos) =>
+                       (changed >> pos & 1) === 1),
+                     example: open ? { first, second, ...record_at(heap, record) } : null };
+    },
+    pinning: (verdict, heap, places) => {
+      answer.pin.pinning.push({ verdict, ...record_at(heap, places) });
+    },
   };
   const names = hook_list.split('\n').filter((name) => name && !name.startsWith('#'));
   if (names.some((name) => !hooks[name]) || Object.keys(hooks).length !== names.length) {
@@ -185,6 +196,7 @@ const WORK = {
   compare(core, input) {
     core._load_rules(input.config.number, input.config.size);
     core._measure_strength(input.expect.number, input.expect.size);
+    core._pin_rules(input.expect.number, input.expect.size);
     if (input.compare) core._compare_configurations(input.compare.number, input.compare.size);
   },
 };

@@ -1,7 +1,7 @@
 // The actions on what the rules do to every packet: the worker (task "compare") compares them
-// with the configuration to compare with, and finds how many changes of them the expectations
-// catch, on every edit of either configuration or of the expectations; the records that it finds
-// can then be taken as expectations. The state that changes here has one owner, compare_state.
+// with the configuration to compare with, finds how many changes of them the expectations catch
+// and whether the expectations pin them, on every edit of either configuration or of the
+// expectations; the records that it finds can then be taken as expectations. The state that changes here has one owner, compare_state.
 import { mebibytes } from './views/bytes_view.js';
 import { comparison_view } from './views/comparison_view.js';
 import { expect_state } from './expectations.js';
@@ -9,6 +9,7 @@ import { expect_view } from './views/expect_view.js';
 import { INPUT_LIMIT, inputs, source_of, take_file } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
 import { reporting, run, update_case, user_acts } from './page.js';
+import { pin_view } from './views/pin_view.js';
 import { strength_view } from './views/strength_view.js';
 
 // How long typing must pause before the comparison is made again, in milliseconds.
@@ -25,6 +26,7 @@ function comparing() {
 function fail(text) {
   document.body.dataset.compare = 'failed';
   strength_view.fail(text);
+  pin_view.fail(text);
   if (comparing()) comparison_view.fail(text);
   else comparison_view.show(null);
 }
@@ -62,6 +64,8 @@ export async function compare() {
   }
   if (answer === null) return;
   strength_view.show(answer.changes);
+  if (answer.pin) pin_view.show(answer.pin);
+  else pin_view.clear();
   comparison_view.show(answer.comparison);
   document.body.dataset.compare = 'ready';
 }
@@ -103,4 +107,9 @@ export function expect_differences() {
 // Expects of each record that would catch a change not caught what the rules give it.
 export function catch_the_rest() {
   expect_records(strength_view.not_caught.map((c) => c.catcher));
+}
+
+// Expects of each record that would pin the rules what the rules give it.
+export function pin_the_rest() {
+  expect_records(pin_view.pinning);
 }

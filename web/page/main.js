@@ -1,15 +1,16 @@
 // The page's entry: wires each control to its flow, once browser_floor.js has found every feature
 // of the browser that the page needs.
 import { example_config, example_expectations, example_packets } from 'built/example';
-import { catch_the_rest, compare, compare_file, compare_typed,
-         expect_differences } from './compare_actions.js';
+import { catch_the_rest, compare, compare_file, compare_typed, expect_differences,
+         pin_the_rest } from './compare_actions.js';
 import { expect_state } from './expectations.js';
 import { expect_view } from './views/expect_view.js';
 import { forget_replaced, open_expectations, solve, stop_solving, undo, undo_expectations,
          use_proposal } from './expect_actions.js';
 import { input_of, inputs, save_as, set_text, use_text } from './inputs.js';
-import { copy_report, leave_exercise, open_case, open_new_link, run, run_after_typing,
-         share_exercise, share_link, undo_open, update_case, use_file, user_acts } from './page.js';
+import { close_share_check, copy_report, leave_exercise, open_case, open_new_link, run,
+         run_after_typing, share_exercise, share_exercise_as_it_is, share_link, undo_open,
+         update_case, use_file, user_acts } from './page.js';
 import { report_view } from './views/report_view.js';
 
 const by_id = (id) => document.getElementById(id);
@@ -60,6 +61,13 @@ function listen_to_report() {
   });
   by_id('share').addEventListener('click', share_link);
   by_id('share-exercise').addEventListener('click', share_exercise);
+  by_id('share-as-it-is').addEventListener('click', share_exercise_as_it_is);
+  by_id('share-check-close').addEventListener('click', close_share_check);
+  // The records that pin the rules are expected; the link is copied once the user asks again.
+  by_id('pin-and-share').addEventListener('click', () => {
+    close_share_check();
+    pin_the_rest();
+  });
   by_id('leave-exercise').addEventListener('click', leave_exercise);
   by_id('undo-open').addEventListener('click', undo_open);
   // A link opened in a page that is open already: only its fragment changes.
@@ -97,6 +105,7 @@ function listen_to_comparison() {
   document.addEventListener('packet-filter-report', compare);
   by_id('expect-differences').addEventListener('click', expect_differences);
   by_id('catch-the-rest').addEventListener('click', catch_the_rest);
+  by_id('pin-the-rest').addEventListener('click', pin_the_rest);
 }
 
 if (!window.packet_filter_missing) {

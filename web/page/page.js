@@ -13,7 +13,8 @@ import { expect_state } from './expectations.js';
 import { expect_view } from './views/expect_view.js';
 import { INPUT_LIMIT, input_of, inputs, source_of, take_file, use_bytes } from './inputs.js';
 import { failure_words, run_job, stop_job } from './jobs.js';
-import { is_exercise, mode_part, set_exercise } from './mode.js';
+import { is_exercise, is_pinned, mode_part, pinned_part, set_exercise } from './mode.js';
+import { pin_view } from './views/pin_view.js';
 import { records_view } from './views/records_view.js';
 import { report_view } from './views/report_view.js';
 
@@ -159,7 +160,8 @@ export async function update_case() {
   // A file still to be read counts as it is, so that a link opened is never left without it.
   const expect = expect_state.blob();
   const text = config.size + packets.size + compare.size <= INPUT_LIMIT ?
-    await case_text({ config, packets, expect, compare, mode: mode_part() }, KEPT_LIMIT) : null;
+    await case_text({ config, packets, expect, compare, mode: mode_part(), pinned: pinned_part() },
+                    KEPT_LIMIT) : null;
   if (mine !== link_state.made) return;
   const empty = config.size + packets.size + expect.size + compare.size === 0;
   link_state.text = text;
@@ -172,12 +174,13 @@ export async function update_case() {
 }
 
 // The parts of a case that the page holds, as bytes, by the names of CASE_PARTS.
-const PART_NAMES = ['config', 'packets', 'expect', 'compare', 'mode'];
+const PART_NAMES = ['config', 'packets', 'expect', 'compare', 'mode', 'pinned'];
 
 // The case as the page holds it now, as decode_case gives one.
 async function case_now() {
   const blobs = { ...Object.fromEntries(['config', 'packets', 'compare'].map(
-    (name) => [name, input_of(inputs[name])])), expect: expect_state.blob(), mode: mode_part() };
+    (name) => [name, input_of(inputs[name])])), expect: expect_state.blob(), mode: mode_part(),
+    pinned: pinned_part() };
   const parts = {};
   for (const name of PART_NAMES) parts[name] = new Uint8Array(await blobs[name].arrayBuffer());
   return parts;
@@ -215,7 +218,7 @@ function use_case(parts, from) {
   use_bytes(inputs.config, parts.config, from);
   use_bytes(inputs.packets, parts.packets, from);
   use_bytes(inputs.compare, parts.compare, from);
-  set_exercise(is_exercise(parts.mode));
+  set_exercise(is_exercise(parts.mode), is_pinned(parts.pinned));
   expect_state.clear();
   if (parts.expect.length > 0) expect_state.read_next(parts.expect, `the ${from}`);
   run();
@@ -340,12 +343,42 @@ export async function share_link() {
 }
 
 
-// Copies a link that opens the packets and the expectations, without the rules, as an exercise.
+const share_check = document.getElementById('share-exercise-check');
+const share_check_words = document.getElementById('share-exercise-words');
+
+// Copies a link that opens the packets and the expectations, without the rules, as an exercise,
+// once it is known that the expectations pin the rules; else first says whether they do, and
+// offers to expect the records that would (main.js) or to copy the link as it is
+// (share_exercise_as_it_is).
 export async function share_exercise() {
+  const pinned = pin_view.pinned();
+  if (pinned !== 'true') {
+    share_check.hidden = false;
+    share_check_words.textContent = pinned === null ?
+      'Whether the expectations pin the rules is not known yet.' : pin_view.words.textContent;
+    document.getElementById('pin-and-share').hidden = pin_view.pinning.length === 0;
+    return;
+  }
+  await copy_exercise(true);
+}
+
+// Copies the exercise's link without saying that its expectations pin the rules.
+export async function share_exercise_as_it_is() {
+  await copy_exercise(false);
+}
+
+// Hides the offer of share_exercise.
+export function close_share_check() {
+  share_check.hidden = true;
+}
+
+// Copies the exercise's link, saying that the expectations pin the rules where pinned is set.
+async function copy_exercise(pinned) {
+  close_share_check();
   const packets = input_of(inputs.packets);
   const text = packets.size <= INPUT_LIMIT ?
-    await case_text({ packets, expect: expect_state.exercise_file(), mode: mode_part(true) },
-                    CASE_LINK_LIMIT) : null;
+    await case_text({ packets, expect: expect_state.exercise_file(), mode: mode_part(true),
+                      pinned: pinned_part(pinned) }, CASE_LINK_LIMIT) : null;
   if (text === null) {
     say('These packets and expectations are too large for a link: it would not hold all of ' +
         'their bytes. Save them as files instead.', 'error');
@@ -353,7 +386,7 @@ export async function share_exercise() {
   }
   await copy_link(`${location.href.split('#')[0]}#${text}`, 'exercise\'s link, which opens ' +
                   'these packets and expectations without the rules, for whoever opens it to ' +
-                  'write them,');
+                  `write them${pinned ? ', and says that the expectations pin the rules' : ''},`);
 }
 
 // Gives the page back as it is otherwise, keeping everything in it: the report and the
