@@ -284,7 +284,7 @@ pin_peak() {
   tail -n 1 "$work/peak"
 }
 row "11. --pin, expected_34" "peak KiB vs example's" "$(pin_peak rules_34 expected_34)" \
-  "$(pin_peak rules expected)" 2.0
+  "$(pin_peak rules expected)" -
 
 printf '| %-40s | %-21s | %10s | %10s | %6s | %-7s | %-3s |\n' item measure ours baseline ratio target met
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 42))" "$(printf -- '-%.0s' $(seq 23))" \

@@ -20,7 +20,11 @@ then for each engine, the page opened from disk:
   6. with --hard, for each hard case of DIR, its expectations opened against rules whose every
      field is "q", the time from clicking "Propose them" to the proposal shown: the slowest
      case's, and the median of all.
-ITEMS, digits, picks which of 2 to 6 are measured (all by default). Medians of RUNS runs (5: of TOKEN_RUNS; 6: of SOLVE_RUNS). The times are the page's own (performance.now(),
+  7. a second configuration chosen to the comparison and the strength of 34 expectations shown;
+  8. whether expectations pin the rules: bench/pin_34.txt (34 expectations) opened against
+     bench/pin_34_rules.txt, from choosing the file to the comparison (whose task works it out,
+     with the strength) shown, against the console checker's --pin on the same two files;
+ITEMS, digits, picks which of 2 to 8 are measured (all by default). Medians of RUNS runs (5: of TOKEN_RUNS; 6: of SOLVE_RUNS). The times are the page's own (performance.now(),
 through web_page_clock.js, which the page loads first in a copy of it).
 """
 import gzip
@@ -40,7 +44,7 @@ from filter_model import VERDICTS, deciding, tokens  # noqa: E402
 args = sys.argv[1:]
 quick = args[:1] == ["--quick"]
 args = args[1:] if quick else args
-only = "234567"
+only = "2345678"
 if args[:1] == ["--only"]:
     only, args = args[1], args[2:]
 page_dir = pathlib.Path(args[0]).resolve()
@@ -222,6 +226,34 @@ class Bench:
               f"expectations shown: {statistics.median(times):7.1f} ms")
 
 
+    def pinning(self):
+        rules = here / "pin_34_rules.txt"
+        expected = here / "pin_34.txt"
+        checker = program.parent / "packet-filter-check"
+        native = []
+        for _ in range(RUNS):
+            start = time.perf_counter()
+            subprocess.run([checker, "--pin", rules, expected], capture_output=True, check=False)
+            native.append((time.perf_counter() - start) * 1000)
+        # Two files of the same expectations, taken in turn, so that each choice is a change.
+        files = []
+        for n in range(2):
+            copy = self.scratch / f"pin{n}.txt"
+            copy.write_bytes(b"# copy %d\n" % n + expected.read_bytes())
+            files.append(copy)
+        self.open()
+        self.choose("config-file", rules)
+        times = []
+        for n in range(RUNS):
+            before = len(self.browser.js("return page_clock.compared"))
+            self.browser.set_file("expect-file", files[n % 2])
+            clock = self.clock_of("compared", before + 1)
+            times.append(clock["compared"][before] - clock["chosen"][-1])
+        page, floor = statistics.median(times), statistics.median(native)
+        print(f"8. 34 expectations, whether they pin the rules: {page:7.1f} ms; the checker's "
+              f"--pin: {floor:7.1f} ms; {page / floor:.2f} times")
+
+
 page_bytes()
 for engine in engines:
     print(f"== {engine}")
@@ -229,7 +261,7 @@ for engine in engines:
         bench = Bench(engine, scratch)
         items = {"2": bench.opening, "3": bench.link_of_200_fields, "4": bench.not_utf8,
                  "5": bench.large_token, "6": bench.hard_cases if hard else lambda: None,
-                 "7": bench.comparison}
+                 "7": bench.comparison, "8": bench.pinning}
         try:
             for item in only:
                 items[item]()

@@ -75,12 +75,12 @@ const std::string& ending_bytes() {
   return bytes;
 }
 
-// The most known values, all columns together, and the most work in reading the records against
-// them, past which the search is too large.
+// The most known values, all columns together, and the most values that records' fields begin,
+// past which the search is too large.
 constexpr std::size_t MOST_VALUES = 200000;
 constexpr std::size_t MOST_WORK = 50000000;
 // The most records that pin adds to pin the rules, past which it says the search is too large.
-constexpr std::size_t MOST_PINNING = 20000;
+constexpr std::size_t MOST_PINNING = 5000;
 
 // What a rule of D must meet, each by one field at least: bit 0, a field that is not C's own;
 // bit 1 + i, a field that C's rule i does not begin; bit 4 + i, one that does not begin C's rule i.
@@ -127,6 +127,19 @@ bool begins(std::string_view prefix, std::string_view text) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// Value v of a column whose parts of C are parts, followed by then (0 for none), agreeing with
+// none of count records yet.
+column_value value_of(std::string_view v, char then,
+                      const std::array<std::string_view, RULE_COUNT>& parts, std::size_t count) {
+  column_value value{v, then, record_set(count)};
+  for (std::size_t i = 0; i < RULE_COUNT; ++i) {
+    value.same[i] = then == 0 && v == parts[i];
+    value.within[i] = begins(parts[i], v);
+    value.contains[i] = then == 0 && begins(v, parts[i]);
+  }
+  return value;
+}
+
 // The values of column k, or none where there would be more than the budgets left allow.
 std::optional<std::vector<column_value>> column_values(std::size_t k, const rule_table& rules,
                                                        const merged_records& m,
@@ -151,29 +164,42 @@ std::optional<std::vector<column_value>> column_values(std::size_t k, const rule
       if (n > 0) followed[source.substr(0, n - 1)].set(static_cast<unsigned char>(source[n - 1]));
     }
   }
-  if (work_left / (m.records.size() + 1) < 2 * known.size()) return std::nullopt;
-  work_left -= 2 * known.size() * (m.records.size() + 1);
+  // Each known value, and the one a byte past it where a byte is free, in the order of the known.
+  const std::vector<std::string_view> order(known.begin(), known.end());
   std::vector<column_value> values;
-  const auto add = [&](std::string_view v, char then) {
-    column_value value{v, then, record_set(m.records.size())};
-    for (std::size_t j = 0; j < m.records.size(); ++j) {
-      const std::string_view field = (*m.records[j])[k];
-      if (then == 0 ? field_agrees(v, field) : begins(field, v)) value.agrees.add(j);
-    }
-    for (std::size_t i = 0; i < RULE_COUNT; ++i) {
-      value.same[i] = then == 0 && v == parts[i];
-      value.within[i] = begins(parts[i], v);
-      value.contains[i] = then == 0 && begins(v, parts[i]);
-    }
-    values.push_back(std::move(value));
-  };
+  std::vector<std::size_t> node_at;
+  std::vector<std::size_t> past_at;
   const std::string& bytes = ending_bytes();
-  for (const std::string_view v : known) {
-    add(v, 0);
+  for (const std::string_view v : order) {
+    node_at.push_back(values.size());
+    values.push_back(value_of(v, 0, parts, m.records.size()));
     const std::bitset<256>& taken = followed[v];
     const auto free = std::find_if(bytes.begin(), bytes.end(),
                                    [&](char b) { return !taken[static_cast<unsigned char>(b)]; });
-    if (free != bytes.end()) add(v, *free);
+    past_at.push_back(free == bytes.end() ? SIZE_MAX : values.size());
+    if (free != bytes.end()) values.push_back(value_of(v, *free, parts, m.records.size()));
+  }
+  // A record's field agrees with the known values that begin it and those that it begins, and
+  // with the values past those that it begins: each found where it stands in the order.
+  const auto at = [&](std::string_view v) {
+    return static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), v) -
+                                    order.begin());
+  };
+  for (std::size_t j = 0; j < m.records.size(); ++j) {
+    const std::string_view field = (*m.records[j])[k];
+    const std::string_view cut = field.substr(0, field.find('*'));
+    for (std::size_t n = 0; n < cut.size(); ++n)
+      values[node_at[at(cut.substr(0, n))]].agrees.add(j);
+    if (cut.size() < field.size()) {
+      values[node_at[at(cut)]].agrees.add(j);
+      continue;
+    }
+    for (std::size_t i = at(field); i < order.size() && begins(field, order[i]); ++i) {
+      if (work_left == 0) return std::nullopt;
+      --work_left;
+      values[node_at[i]].agrees.add(j);
+      if (past_at[i] != SIZE_MAX) values[past_at[i]].agrees.add(j);
+    }
   }
   return values;
 }
@@ -231,6 +257,9 @@ class pin_search {
   completion complete(const rule_options& options, conditions must, std::size_t k,
                       const record_set& left, conditions met, completions& known);
   const rule_pick& pick_rule(std::size_t j, const record_set& required, const rule_need& need);
+  // Which of the records to be blocked by any rule a rule's required records hold, a bit each:
+  // the rest of them are the same in every search of rule.
+  std::string shared_key(const record_set& required) const;
   void step(std::array<record_set, RULE_COUNT>& required);
 
   const merged_records& m_;
@@ -241,6 +270,7 @@ class pin_search {
   std::array<record_set, RULE_COUNT> required_;
   std::array<record_set, RULE_COUNT> forbidden_;
   record_set any_rule_;
+  std::vector<std::size_t> shared_;  // the records of any_rule_
   std::array<std::map<std::string, rule_pick>, RULE_COUNT> known_;
   std::unordered_set<std::string> seen_;
   needs wanted_{};
@@ -273,6 +303,7 @@ pin_search::pin_search(const rule_table& rules, const merged_records& m, std::si
     const outcomes expected = m.expected[j];
     if (expected == ANY_RULE) {
       any_rule_.add(j);
+      shared_.push_back(j);
       continue;
     }
     std::size_t rule = 0;
@@ -352,11 +383,19 @@ pin_search::completion pin_search::complete(const rule_options& options, conditi
   return known.emplace(std::move(key), best).first->second;
 }
 
+std::string pin_search::shared_key(const record_set& required) const {
+  std::string key((shared_.size() + 7) / 8, '\0');
+  for (std::size_t i = 0; i < shared_.size(); ++i) {
+    if (required.has(shared_[i])) key[i / 8] = static_cast<char>(key[i / 8] | 1 << (i % 8));
+  }
+  return key;
+}
+
 // The cheapest rule j that matches every required record, no forbidden one, and meets need.
 const rule_pick& pin_search::pick_rule(std::size_t j, const record_set& required,
                                        const rule_need& need) {
-  std::string key(1, static_cast<char>(need.must | (need.kept ? 128U : 0U)));
-  required.append_to(key);
+  const std::string key =
+      static_cast<char>(need.must | (need.kept ? 128U : 0U)) + shared_key(required);
   const auto known = known_[j].find(key);
   if (known != known_[j].end()) return known->second;
   completions states;
@@ -406,7 +445,7 @@ void pin_search::step(std::array<record_set, RULE_COUNT>& required) {
   }
   --steps_left_;
   std::string key;
-  for (const record_set& set : required) set.append_to(key);
+  for (const record_set& set : required) key += shared_key(set);
   if (!seen_.insert(std::move(key)).second) return;
   std::array<const rule_pick*, RULE_COUNT> picks{};
   std::size_t cost = 0;
@@ -424,11 +463,11 @@ void pin_search::step(std::array<record_set, RULE_COUNT>& required) {
     for (std::size_t r = 0; r < RULE_COUNT; ++r) best_[r] = *picks[r];
     return;
   }
+  // No rule requires the record yet: each matches all that it requires.
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-    const record_set before = required[r];
     required[r].add(*left);
     step(required);
-    required[r] = before;
+    required[r].remove(*left);
   }
 }
 
