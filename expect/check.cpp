@@ -361,8 +361,9 @@ int pin_for(const run_request& request) {
   load_configuration(request.operands[0], rules);
   std::vector<expectation> expected;
   std::string failures;
-  const std::size_t keep = field_kept(rules);
-  read_expectation_file(expectations_path, SIZE_MAX, [&](const expectation& e) {
+  // A field cut short is still longer than the search takes.
+  const std::size_t keep = std::max(field_kept(rules), PIN_MOST_BYTES);
+  read_expectation_file(expectations_path, keep, [&](const expectation& e) {
     failures += failure_line(e, keep, rules);
     expected.push_back(e);
   });

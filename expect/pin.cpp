@@ -140,32 +140,54 @@ column_value value_of(std::string_view v, char then,
   return value;
 }
 
+// The known values of a column, in order, and the bytes that follow each in some known value.
+struct known_values {
+  std::vector<std::string_view> order;
+  std::map<std::string_view, std::bitset<256>> followed;
+};
+
+// The known values of column k, parts being C's there: every prefix of a part and of a record's
+// field up to a "*"; none where there would be more than values_left, or one is longer than
+// PIN_MOST_BYTES.
+std::optional<known_values> known_of(std::size_t k,
+                                     const std::array<std::string_view, RULE_COUNT>& parts,
+                                     const merged_records& m, std::size_t& values_left) {
+  std::vector<std::string_view> sources(parts.begin(), parts.end());
+  for (const record_fields* record : m.records) {
+    const std::string_view field = (*record)[k];
+    sources.push_back(field.substr(0, field.find('*')));
+  }
+  if (std::any_of(sources.begin(), sources.end(),
+                  [](std::string_view source) { return source.size() > PIN_MOST_BYTES; })) {
+    return std::nullopt;
+  }
+  std::set<std::string_view> known;
+  known_values found;
+  for (const std::string_view source : sources) {
+    for (std::size_t n = 0; n <= source.size(); ++n) {
+      if (!known.insert(source.substr(0, n)).second) continue;
+      if (values_left-- == 0) return std::nullopt;
+      if (n > 0) {
+        found.followed[source.substr(0, n - 1)].set(static_cast<unsigned char>(source[n - 1]));
+      }
+    }
+  }
+  found.order.assign(known.begin(), known.end());
+  return found;
+}
+
 // The values of column k, or none where there would be more than the budgets left allow.
 std::optional<std::vector<column_value>> column_values(std::size_t k, const rule_table& rules,
                                                        const merged_records& m,
                                                        std::size_t& values_left,
                                                        std::size_t& work_left) {
   std::array<std::string_view, RULE_COUNT> parts;
-  std::vector<std::string_view> sources;
-  for (std::size_t i = 0; i < RULE_COUNT; ++i) {
+  for (std::size_t i = 0; i < RULE_COUNT; ++i)
     parts[i] = compared(rules[i * FIELDS_PER_RECORD + k]);
-    sources.push_back(parts[i]);
-  }
-  for (const record_fields* record : m.records) {
-    const std::string_view field = (*record)[k];
-    sources.push_back(field.substr(0, field.find('*')));
-  }
-  std::set<std::string_view> known;
-  std::map<std::string_view, std::bitset<256>> followed;
-  for (const std::string_view source : sources) {
-    for (std::size_t n = 0; n <= source.size(); ++n) {
-      if (!known.insert(source.substr(0, n)).second) continue;
-      if (values_left-- == 0) return std::nullopt;
-      if (n > 0) followed[source.substr(0, n - 1)].set(static_cast<unsigned char>(source[n - 1]));
-    }
-  }
+  std::optional<known_values> known = known_of(k, parts, m, values_left);
+  if (!known) return std::nullopt;
+  const std::vector<std::string_view>& order = known->order;
   // Each known value, and the one a byte past it where a byte is free, in the order of the known.
-  const std::vector<std::string_view> order(known.begin(), known.end());
   std::vector<column_value> values;
   std::vector<std::size_t> node_at;
   std::vector<std::size_t> past_at;
@@ -173,7 +195,7 @@ std::optional<std::vector<column_value>> column_values(std::size_t k, const rule
   for (const std::string_view v : order) {
     node_at.push_back(values.size());
     values.push_back(value_of(v, 0, parts, m.records.size()));
-    const std::bitset<256>& taken = followed[v];
+    const std::bitset<256>& taken = known->followed[v];
     const auto free = std::find_if(bytes.begin(), bytes.end(),
                                    [&](char b) { return !taken[static_cast<unsigned char>(b)]; });
     past_at.push_back(free == bytes.end() ? SIZE_MAX : values.size());
@@ -257,6 +279,8 @@ class pin_search {
   completion complete(const rule_options& options, conditions must, std::size_t k,
                       const record_set& left, conditions met, completions& known);
   const rule_pick& pick_rule(std::size_t j, const record_set& required, const rule_need& need);
+  void note_own(std::size_t k, std::size_t v);
+  void share_out(std::size_t j);
   // Which of the records to be blocked by any rule a rule's required records hold, a bit each:
   // the rest of them are the same in every search of rule.
   std::string shared_key(const record_set& required) const;
@@ -290,28 +314,35 @@ pin_search::pin_search(const rule_table& rules, const merged_records& m, std::si
       break;
     }
     columns_[k] = std::move(*values);
-    for (std::size_t v = 0; v < columns_[k].size(); ++v) {
-      for (std::size_t i = 0; i < RULE_COUNT; ++i) {
-        if (columns_[k][v].same[i]) own_[i * FIELDS_PER_RECORD + k] = v;
-      }
-    }
+    for (std::size_t v = 0; v < columns_[k].size(); ++v) note_own(k, v);
   }
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
     required_[r] = forbidden_[r] = record_set(m.records.size());
   }
-  for (std::size_t j = 0; j < m.records.size(); ++j) {
-    const outcomes expected = m.expected[j];
-    if (expected == ANY_RULE) {
-      any_rule_.add(j);
-      shared_.push_back(j);
-      continue;
-    }
-    std::size_t rule = 0;
-    while ((expected >> rule & 1) == 0) ++rule;
-    for (std::size_t r = 0; r < RULE_COUNT; ++r) {
-      if (rule == 0 || r + 1 < rule) forbidden_[r].add(j);
-      if (r + 1 == rule) required_[r].add(j);
-    }
+  for (std::size_t j = 0; j < m.records.size(); ++j) share_out(j);
+}
+
+// Value v of column k, where it is the part of a rule of C, is that field's own.
+void pin_search::note_own(std::size_t k, std::size_t v) {
+  for (std::size_t i = 0; i < RULE_COUNT; ++i) {
+    if (columns_[k][v].same[i]) own_[i * FIELDS_PER_RECORD + k] = v;
+  }
+}
+
+// Record j to pass is forbidden to every rule; one to be blocked by rule N is required of it and
+// forbidden to the rules before it; one to be blocked by any rule is shared out by the search.
+void pin_search::share_out(std::size_t j) {
+  const outcomes expected = m_.expected[j];
+  if (expected == ANY_RULE) {
+    any_rule_.add(j);
+    shared_.push_back(j);
+    return;
+  }
+  std::size_t rule = 0;
+  while ((expected >> rule & 1) == 0) ++rule;
+  for (std::size_t r = 0; r < RULE_COUNT; ++r) {
+    if (rule == 0 || r + 1 < rule) forbidden_[r].add(j);
+    if (r + 1 == rule) required_[r].add(j);
   }
 }
 
@@ -412,7 +443,7 @@ const rule_pick& pin_search::pick_rule(std::size_t j, const record_set& required
       pick.matches &= columns_[k][pick.values[k]].agrees;
     }
   }
-  return known_[j].emplace(std::move(key), std::move(pick)).first->second;
+  return known_[j].emplace(key, std::move(pick)).first->second;
 }
 
 std::optional<found_configuration> pin_search::fewest(const needs& wanted, std::size_t limit) {
@@ -592,6 +623,39 @@ std::optional<difference> example_of(const rule_table& rules, const rule_table& 
   return *std::min_element(differences.begin(), differences.end(), better);
 }
 
+// Finds records, with the rules' verdicts, that pin rules when added to grown (the expectations):
+// those that tell the nearest configuration of each case apart, from shown on, until none is
+// left; both the records that it blocks and the rules do not, and those that the rules block
+// and it does not, so that it is pinned from both sides. False where the search grew too large
+// first.
+bool pin_more(const rule_table& rules, const found_configuration& shown,
+              std::vector<expectation>& grown, std::size_t bound,
+              std::vector<expectation>& pinning) {
+  std::size_t steps_left = bound;
+  std::vector<found_configuration> left{shown};
+  std::set<record_fields> taken;
+  std::set<fresh_start> before;
+  while (!left.empty() && pinning.size() < MOST_PINNING) {
+    std::vector<expectation> added;
+    for (const found_configuration& found : left) {
+      for (expectation& e : records_apart(rules, found, grown, before)) {
+        if (taken.insert(e.fields).second) added.push_back(std::move(e));
+      }
+    }
+    grown.insert(grown.end(), added.begin(), added.end());
+    pinning.insert(pinning.end(), added.begin(), added.end());
+    const merged_records more = merge(grown);
+    pin_search again(rules, more, steps_left);
+    left.clear();
+    for (const needs& wanted : deciding_otherwise(rules)) {
+      std::optional<found_configuration> found = again.fewest(wanted, NO_COST);
+      if (found) left.push_back(std::move(*found));
+    }
+    if (again.too_large()) return false;
+  }
+  return left.empty();
+}
+
 }  // namespace
 
 pin_answer pin(const rule_table& rules, const std::vector<expectation>& holding,
@@ -619,38 +683,11 @@ pin_answer pin(const rule_table& rules, const std::vector<expectation>& holding,
   answer.changes = shown.changes;
   answer.example = *example;
 
-  // The records that tell the nearest configuration of each case apart, with the rules'
-  // verdicts, until none is left: both the records that it blocks and the rules do not, and those
-  // that the rules block and it does not, so that it is pinned from both sides.
-  steps_left = bound;
-  std::vector<found_configuration> left{shown};
-  std::set<record_fields> taken;
-  std::set<fresh_start> before;
-  while (answer.pinning.size() < MOST_PINNING) {
-    std::vector<expectation> added;
-    for (const found_configuration& found : left) {
-      for (expectation& e : records_apart(rules, found, grown, before)) {
-        if (taken.insert(e.fields).second) added.push_back(std::move(e));
-      }
-    }
-    grown.insert(grown.end(), added.begin(), added.end());
-    answer.pinning.insert(answer.pinning.end(), added.begin(), added.end());
-    const merged_records more = merge(grown);
-    pin_search again(rules, more, steps_left);
-    left.clear();
-    for (const needs& wanted : deciding_otherwise(rules)) {
-      std::optional<found_configuration> found = again.fewest(wanted, NO_COST);
-      if (found) left.push_back(std::move(*found));
-    }
-    if (again.too_large()) break;
-    if (left.empty()) {
-      answer.result = open ? pin_answer::status::open : pin_answer::status::blocked;
-      return answer;
-    }
+  if (!pin_more(rules, shown, grown, bound, answer.pinning)) {
+    answer.pinning.clear();
+    answer.pinned_by_more = false;
   }
   answer.result = open ? pin_answer::status::open : pin_answer::status::blocked;
-  answer.pinning.clear();
-  answer.pinned_by_more = false;
   return answer;
 }
 

@@ -38,6 +38,11 @@ struct pin_answer {
 // steps together; the search for the records that pin the rules has as many again.
 inline constexpr std::size_t PIN_BOUND = 500000;
 
+// The longest field or compared part that the search takes: a longer one makes it too large, its
+// prefixes being compared with one another as they are gathered. So a field may be cut to one
+// byte more.
+inline constexpr std::size_t PIN_MOST_BYTES = 4096;
+
 // Whether holding, which rules must meet, pins rules. No expectations pin nothing: a configuration
 // with one field changed decides some record otherwise.
 pin_answer pin(const rule_table& rules, const std::vector<expectation>& holding,

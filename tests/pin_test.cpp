@@ -66,33 +66,89 @@ void consider(const rule_table& rules, const rule_table& other, std::size_t cost
   if (!found.blocking && blocks_otherwise(differences)) found.blocking = cost;
 }
 
+// Each configuration that changes field p of rules to a value tried, and, with second, one more
+// field after it.
+void change_from(const rule_table& rules, const std::vector<expectation>& expectations,
+                 std::size_t p, bool second, nearest_by_search& found) {
+  rule_table other = rules;
+  for (const std::string_view x : TRIED) {
+    if (x == compared(rules[p])) continue;
+    other[p] = x;
+    if (!second) consider(rules, other, 1, expectations, found);
+    for (std::size_t q = p + 1; second && q < RULE_FIELD_COUNT; ++q) {
+      for (const std::string_view y : TRIED) {
+        if (y == compared(rules[q])) continue;
+        other[q] = y;
+        consider(rules, other, 2, expectations, found);
+      }
+      other[q] = rules[q];
+    }
+  }
+}
+
 nearest_by_search search(const rule_table& rules, const std::vector<expectation>& expectations) {
   nearest_by_search found;
-  rule_table other = rules;
-  for (std::size_t cost = 1; cost <= 2 && !found.blocking; ++cost) {
-    for (std::size_t p = 0; p < RULE_FIELD_COUNT; ++p) {
-      for (const std::string_view x : TRIED) {
-        if (x == compared(rules[p])) continue;
-        other[p] = x;
-        if (cost == 1) consider(rules, other, 1, expectations, found);
-        for (std::size_t q = p + 1; cost == 2 && q < RULE_FIELD_COUNT; ++q) {
-          for (const std::string_view y : TRIED) {
-            if (y == compared(rules[q])) continue;
-            other[q] = y;
-            consider(rules, other, 2, expectations, found);
-          }
-          other[q] = rules[q];
-        }
-      }
-      other[p] = rules[p];
+  for (const bool second : {false, true}) {
+    for (std::size_t p = 0; p < RULE_FIELD_COUNT && !found.blocking; ++p) {
+      change_from(rules, expectations, p, second, found);
     }
   }
   return found;
 }
 
+// The record shown gets the verdicts said, which differ.
+void check_example(const rule_table& rules, const pin_answer& answer) {
+  const difference& d = answer.example;
+  EXPECT_EQ(outcome(deciding_rule(d.record, rules)), d.first);
+  EXPECT_EQ(outcome(deciding_rule(d.record, answer.other)), d.second);
+  EXPECT_NE(d.first, d.second);
+}
+
+// The configuration that pin shows meets the expectations, changes as many fields as it says,
+// as few as any that the search finds, and decides its record as it says. Where the expectations'
+// fields are all of the small world, the search tries a value that behaves as each that pin may
+// choose, and finds as few changes; else pin may find fewer.
+void check_shown(const rule_table& rules, const std::vector<expectation>& expectations,
+                 const pin_answer& answer, const nearest_by_search& by_search, bool of_the_world) {
+  EXPECT_TRUE(meets(answer.other, expectations));
+  EXPECT_EQ(changes_between(rules, answer.other), answer.changes);
+  if (of_the_world) {
+    EXPECT_EQ(by_search.deciding.value_or(SIZE_MAX),
+              answer.changes > 2 ? SIZE_MAX : answer.changes);
+  } else {
+    EXPECT_LE(answer.changes, by_search.deciding.value_or(SIZE_MAX));
+  }
+  check_example(rules, answer);
+}
+
+// Blocked: no configuration that meets the expectations blocks otherwise; open: one does, and
+// where the search finds one as near, the one shown does.
+void check_kind(const rule_table& rules, const pin_answer& answer,
+                const nearest_by_search& by_search) {
+  const std::vector<difference> differences = compare(rules, answer.other);
+  ASSERT_FALSE(differences.empty());
+  if (answer.result == pin_answer::status::blocked) {
+    EXPECT_FALSE(by_search.blocking)
+        << "a change of " << *by_search.blocking << " blocks otherwise";
+    EXPECT_FALSE(blocks_otherwise(differences));
+  } else if (by_search.blocking && *by_search.blocking == answer.changes) {
+    EXPECT_TRUE(blocks_otherwise(differences)) << "as near a one that blocks otherwise is shown";
+  }
+}
+
+// The records that pin adds get the rules' verdicts, and with them the rules are pinned.
+void check_pinning(const rule_table& rules, const std::vector<expectation>& expectations,
+                   const pin_answer& answer) {
+  std::vector<expectation> more = expectations;
+  for (const expectation& e : answer.pinning) {
+    EXPECT_EQ(outcome(deciding_rule(e.fields, rules)), e.expected);
+    more.push_back(e);
+  }
+  EXPECT_EQ(pin(rules, more).result, pin_answer::status::pinned);
+  EXPECT_FALSE(search(rules, more).deciding);
+}
+
 // Checks what pin says of the rules and the expectations, which they meet, against the search.
-// Where the expectations' fields are all of the small world, the search tries a value that
-// behaves as each that pin may choose, and finds as few changes; else pin may find fewer.
 void check_pin(const rule_table& rules, const std::vector<expectation>& expectations,
                bool of_the_world = true) {
   const pin_answer answer = pin(rules, expectations);
@@ -102,39 +158,9 @@ void check_pin(const rule_table& rules, const std::vector<expectation>& expectat
     EXPECT_FALSE(by_search.deciding) << "a change of " << *by_search.deciding << " escapes";
     return;
   }
-  // The configuration shown meets the expectations, changes as many fields as it says, as few
-  // as any that decides otherwise, and decides its record as it says.
-  EXPECT_TRUE(meets(answer.other, expectations));
-  EXPECT_EQ(changes_between(rules, answer.other), answer.changes);
-  if (of_the_world) {
-    EXPECT_EQ(by_search.deciding.value_or(SIZE_MAX),
-              answer.changes > 2 ? SIZE_MAX : answer.changes);
-  } else {
-    EXPECT_LE(answer.changes, by_search.deciding.value_or(SIZE_MAX));
-  }
-  const std::vector<difference> differences = compare(rules, answer.other);
-  ASSERT_FALSE(differences.empty());
-  const difference& d = answer.example;
-  EXPECT_EQ(outcome(deciding_rule(d.record, rules)), d.first);
-  EXPECT_EQ(outcome(deciding_rule(d.record, answer.other)), d.second);
-  EXPECT_NE(d.first, d.second);
-  // Blocked: no configuration that meets them blocks otherwise; open: one does.
-  if (answer.result == pin_answer::status::blocked) {
-    EXPECT_FALSE(by_search.blocking)
-        << "a change of " << *by_search.blocking << " blocks otherwise";
-    EXPECT_FALSE(blocks_otherwise(differences));
-  } else if (by_search.blocking && *by_search.blocking == answer.changes) {
-    EXPECT_TRUE(blocks_otherwise(differences)) << "as near a one that blocks otherwise is shown";
-  }
-  // The records that it adds get the rules' verdicts, and with them the rules are pinned.
-  if (!answer.pinned_by_more) return;
-  std::vector<expectation> more = expectations;
-  for (const expectation& e : answer.pinning) {
-    EXPECT_EQ(outcome(deciding_rule(e.fields, rules)), e.expected);
-    more.push_back(e);
-  }
-  EXPECT_EQ(pin(rules, more).result, pin_answer::status::pinned);
-  EXPECT_FALSE(search(rules, more).deciding);
+  check_shown(rules, expectations, answer, by_search, of_the_world);
+  check_kind(rules, answer, by_search);
+  if (answer.pinned_by_more) check_pinning(rules, expectations, answer);
 }
 
 record_fields six(std::string_view each) {
@@ -174,41 +200,50 @@ TEST(Pin, FindsTheNearestConfigurationThatDecidesOtherwiseAsTheSearchDoes) {
   }
 }
 
+// The expectations with the records of pinning but the one at skip (none: all of them).
+std::vector<expectation> with_all_but(const std::vector<expectation>& expectations,
+                                      const std::vector<expectation>& pinning,
+                                      std::size_t skip = SIZE_MAX) {
+  std::vector<expectation> with = expectations;
+  for (std::size_t j = 0; j < pinning.size(); ++j) {
+    if (j != skip) with.push_back(pinning[j]);
+  }
+  return with;
+}
+
+// Pinning with each record left out, from the last, that the rest, with the expectations, can
+// do without and still pin the rules.
+void leave_out_what_is_not_needed(const rule_table& rules,
+                                  const std::vector<expectation>& expectations,
+                                  std::vector<expectation>& pinning) {
+  for (std::size_t i = pinning.size(); i-- > 0;) {
+    if (pin(rules, with_all_but(expectations, pinning, i)).result == pin_answer::status::pinned) {
+      pinning.erase(pinning.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
 // Near pinned: random rules and expectations with as few of the records that pin them as still
 // do, and then one of those left out, so that the nearest configuration that escapes may change
 // more fields, or only which rule blocks.
 TEST(Pin, FindsTheNearestConfigurationWhenAllButOneOfTheRecordsThatPinAreThere) {
   std::mt19937 random(20270106);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
-  std::array<std::size_t, 4> results{};
-  std::size_t more_than_one = 0;
+  std::size_t open = 0;
   for (int n = 0; n < 12; ++n) {
     const auto [rules, expectations] = random_case(random);
     const pin_answer all = pin(rules, expectations);
     if (!all.pinned_by_more) continue;
     std::vector<expectation> pinning = all.pinning;
     std::shuffle(pinning.begin(), pinning.end(), random);
-    for (std::size_t i = pinning.size(); i-- > 0;) {
-      std::vector<expectation> fewer = expectations;
-      for (std::size_t j = 0; j < pinning.size(); ++j) {
-        if (j != i) fewer.push_back(pinning[j]);
-      }
-      if (pin(rules, fewer).result == pin_answer::status::pinned) {
-        pinning.erase(pinning.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-    }
+    leave_out_what_is_not_needed(rules, expectations, pinning);
     for (std::size_t i = 0; i < pinning.size(); i += 3) {
-      std::vector<expectation> fewer = expectations;
-      for (std::size_t j = 0; j < pinning.size(); ++j) {
-        if (j != i) fewer.push_back(pinning[j]);
-      }
       SCOPED_TRACE("case " + std::to_string(n) + ", record " + std::to_string(i));
+      const std::vector<expectation> fewer = with_all_but(expectations, pinning, i);
       check_pin(rules, fewer, false);
-      const pin_answer answer = pin(rules, fewer);
-      ++results[static_cast<std::size_t>(answer.result)];
-      more_than_one += answer.changes > 1 ? 1 : 0;
+      open += pin(rules, fewer).result == pin_answer::status::open ? 1 : 0;
     }
   }
-  EXPECT_GT(results[static_cast<std::size_t>(pin_answer::status::open)], 0U);
+  EXPECT_GT(open, 0U);
 }
 
 // Rules 1 and 2 block the records that begin with a and b, two expected of each; rule 3, within
@@ -284,6 +319,18 @@ TEST(Pin, NamedCases) {
 
 // The rules of the class example pinned by what pin adds: then no configuration changed at
 // random in up to six fields that meets the expectations decides any record otherwise.
+// Every field of the expectations, and each of its prefixes followed by a letter.
+std::vector<std::string> values_of(const std::vector<expectation>& expectations) {
+  std::vector<std::string> values;
+  for (const expectation& e : expectations) {
+    for (const std::string& field : e.fields) {
+      for (std::size_t n = 0; n <= field.size(); ++n) values.push_back(field.substr(0, n) + "x");
+      values.push_back(field);
+    }
+  }
+  return values;
+}
+
 TEST(Pin, RulesPinnedStayPinnedUnderRandomChanges) {
   rule_table rules = {"TCP", "*",   "*", "10.0.0.5", "22",           "*", "UDP", "*", "*",
                       "*",   "161", "*", "*",        "192.168.99.*", "*", "*",   "*", "*"};
@@ -293,13 +340,7 @@ TEST(Pin, RulesPinnedStayPinnedUnderRandomChanges) {
   expectations = answer.pinning;
   ASSERT_EQ(pin(rules, expectations).result, pin_answer::status::pinned);
   std::mt19937 random(20270105);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases each run
-  std::vector<std::string> values;
-  for (const expectation& e : expectations) {
-    for (const std::string& field : e.fields) {
-      for (std::size_t n = 0; n <= field.size(); ++n) values.push_back(field.substr(0, n) + "x");
-      values.push_back(field);
-    }
-  }
+  const std::vector<std::string> values = values_of(expectations);
   std::size_t met = 0;
   for (int n = 0; n < 20000; ++n) {
     rule_table other = rules;
@@ -313,14 +354,19 @@ TEST(Pin, RulesPinnedStayPinnedUnderRandomChanges) {
   EXPECT_GT(met, 0U);
 }
 
-TEST(Pin, ASearchHeldToASmallBoundSaysItIsTooLarge) {
+// A search held to a small bound, and one over a field longer than the search takes, say that
+// they are too large rather than claim an answer.
+TEST(Pin, ASearchTooLargeSaysSo) {
   const rule_table rules = {"a", "", "", "", "", "", "b", "", "", "", "", "", "c"};
-  std::vector<expectation> expectations;
-  for (const char* first : {"a", "b", "c", "d", "e", "f"}) {
-    expectations.push_back({verdict::blocked, six(first), 0, {}});
-  }
-  EXPECT_EQ(pin(rules, expectations, 3).result, pin_answer::status::too_large);
-  EXPECT_NE(pin(rules, expectations).result, pin_answer::status::too_large);
+  const std::vector<expectation> shared = {{verdict::blocked, six("a"), 0, {}},
+                                           {verdict::blocked, six("b"), 0, {}},
+                                           {verdict::blocked, six("c"), 0, {}},
+                                           {verdict::blocked, six("d"), 0, {}}};
+  EXPECT_EQ(pin(rules, shared, 3).result, pin_answer::status::too_large);
+  EXPECT_NE(pin(rules, shared, 20000).result, pin_answer::status::too_large);
+  const std::vector<expectation> long_field = {
+      {verdict::blocked_by_1, six("a" + std::string(PIN_MOST_BYTES, 'x')), 0, {}}};
+  EXPECT_EQ(pin(rules, long_field).result, pin_answer::status::too_large);
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ EM_JS(void, give_rule_change,
 // pos), and the verdicts that the rules and it give a record, with the record's places.
 EM_JS(void, give_pin,
       (const char* name, std::size_t name_size, const char* words, std::size_t words_size,
-       std::size_t changes, const std::size_t* other, std::size_t other_count,
-       unsigned changed, const char* first, std::size_t first_size, const char* second,
-       std::size_t second_size, const std::size_t* record, std::size_t record_count),
+       std::size_t changes, const std::size_t* other, std::size_t other_count, unsigned changed,
+       const char* first, std::size_t first_size, const char* second, std::size_t second_size,
+       const std::size_t* record, std::size_t record_count),
       {
         Module["pin"](UTF8ToString(name, name_size), UTF8ToString(words, words_size), changes,
                       HEAPU8, new Uint32Array(HEAPU8.buffer, other, 2 * other_count), changed,
@@ -72,8 +72,7 @@ EM_JS(void, give_pin,
 // Hands over a record that, expected to get the verdict (its word) the rules give it, helps pin
 // them; its fields' places as give_difference's.
 EM_JS(void, give_pinning,
-      (const char* verdict, std::size_t verdict_size, const std::size_t* fields,
-       std::size_t count),
+      (const char* verdict, std::size_t verdict_size, const std::size_t* fields, std::size_t count),
       {
         Module["pinning"](UTF8ToString(verdict, verdict_size), HEAPU8,
                           new Uint32Array(HEAPU8.buffer, fields, 2 * count));
@@ -144,8 +143,8 @@ EMSCRIPTEN_KEEPALIVE void pin_rules(std::size_t input, std::size_t size) {
   const pin_answer answer = pin(rule_fields, holding);
   const std::string_view name = pin_name(answer.result);
   const std::string words = pin_words(answer, "that the button below adds");
-  const bool open = answer.result == pin_answer::status::open ||
-                    answer.result == pin_answer::status::blocked;
+  const bool open =
+      answer.result == pin_answer::status::open || answer.result == pin_answer::status::blocked;
   unsigned changed = 0;
   for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
     if (compared(answer.other[pos]) != compared(rule_fields[pos])) changed |= 1U << pos;
