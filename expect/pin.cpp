@@ -36,10 +36,10 @@
 // some rule of the other. D decides some record otherwise, then, in one of three cases: rule 1
 // changed (A); rule 1 kept and rule 2 changed, and not within rule 1 where C's rule 2 is (B);
 // rules 1 and 2 kept and rule 3 changed, and within neither where C's rule 3 is within one (C).
-// A rule 2 changed but within rule 1 decides no record, so C keeps C's. D blocks some record
-// otherwise when one rule of D is within no rule of C, or one rule of C within no rule of D. Each
-// case is a condition on each rule of D apart, and on its fields with C's parts alone: that some
-// field differs from C's, or is not begun by C's part in its column, or does not begin it.
+// A rule 2 changed but within rule 1 decides no record, so case C keeps C's rule 2. D blocks some
+// record otherwise when one rule of D is within no rule of C, or one rule of C within no rule of D.
+// Each case is a condition on each rule of D apart, and on its fields with C's parts alone: that
+// some field differs from C's, or is not begun by C's part in its column, or does not begin it.
 //
 // Which values suffice. In column k, the known values are the prefixes of the expectations'
 // fields and of C's parts (up to a "*", which no part holds). A value that is known is worth
