@@ -79,6 +79,9 @@ const std::string& ending_bytes() {
 // past which the search is too large.
 constexpr std::size_t MOST_VALUES = 200000;
 constexpr std::size_t MOST_WORK = 50000000;
+// How many values that records' fields begin count as one step of the search's bound, so that
+// the bound holds the work of gathering them too.
+constexpr std::size_t WORK_PER_STEP = 100;
 // The most records that pin adds to pin the rules, past which it says the search is too large.
 constexpr std::size_t MOST_PINNING = 5000;
 
@@ -249,7 +252,7 @@ struct found_configuration {
 class pin_search {
  public:
   // A search over D for rules, which stay the caller's, and the merged records, steps_left shared
-  // by every search of one question.
+  // by every search of one question, which gathering the values spends too.
   pin_search(const rule_table& rules, const merged_records& m, std::size_t& steps_left);
 
   // Whether the values or the steps ran out: no answer of this search is then proven.
@@ -305,7 +308,8 @@ class pin_search {
 pin_search::pin_search(const rule_table& rules, const merged_records& m, std::size_t& steps_left)
     : m_(m), steps_left_(steps_left), any_rule_(m.records.size()) {
   std::size_t values_left = MOST_VALUES;
-  std::size_t work_left = MOST_WORK;
+  const std::size_t work = std::min(MOST_WORK, steps_left_ * WORK_PER_STEP);
+  std::size_t work_left = work;
   for (std::size_t k = 0; k < FIELDS_PER_RECORD && !too_large_; ++k) {
     std::optional<std::vector<column_value>> values =
         column_values(k, rules, m, values_left, work_left);
@@ -316,6 +320,8 @@ pin_search::pin_search(const rule_table& rules, const merged_records& m, std::si
     columns_[k] = std::move(*values);
     for (std::size_t v = 0; v < columns_[k].size(); ++v) note_own(k, v);
   }
+  const std::size_t spent = (work - work_left + MOST_VALUES - values_left) / WORK_PER_STEP;
+  steps_left_ -= std::min(steps_left_, spent);
   for (std::size_t r = 0; r < RULE_COUNT; ++r) {
     required_[r] = forbidden_[r] = record_set(m.records.size());
   }
