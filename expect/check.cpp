@@ -150,6 +150,24 @@ std::string failure_line(const expectation& e, std::size_t keep, const rule_tabl
   return words.empty() ? words : words + "\n";
 }
 
+// The lines that say why each expectation fails against the rule table, each field shown to
+// keep bytes, and how many hold.
+struct checked_all {
+  std::string failures;
+  std::size_t held = 0;
+};
+
+checked_all check_all(const std::vector<expectation>& expected, std::size_t keep,
+                      const rule_table& rules) {
+  checked_all checked;
+  for (const expectation& e : expected) {
+    const std::string failure = failure_line(e, keep, rules);
+    checked.held += failure.empty() ? 1 : 0;
+    checked.failures += failure;
+  }
+  return checked;
+}
+
 // The JUnit XML of a check: a test case for each expectation, named by its name or its line,
 // that fails with the check's words for it.
 class junit_report {
@@ -360,20 +378,16 @@ int pin_for(const run_request& request) {
   rule_table rules;
   load_configuration(request.operands[0], rules);
   std::vector<expectation> expected;
-  std::string failures;
   // A field cut short is still longer than the search takes.
   const std::size_t keep = std::max(field_kept(rules), PIN_MOST_BYTES);
-  read_expectation_file(expectations_path, keep, [&](const expectation& e) {
-    failures += failure_line(e, keep, rules);
-    expected.push_back(e);
-  });
+  read_expectation_file(expectations_path, keep,
+                        [&](const expectation& e) { expected.push_back(e); });
   if (expected.empty()) return nothing_expected(expectations_path);
-  if (!failures.empty()) {
-    static_cast<void>(std::fwrite(failures.data(), 1, failures.size(), stderr));
-    const auto held = static_cast<std::size_t>(
-        std::count_if(expected.begin(), expected.end(),
-                      [&](const expectation& e) { return failure_words(e, keep, rules).empty(); }));
-    say(std::to_string(held) + " of " + std::to_string(expected.size()) + " expectations hold",
+  const checked_all checked = check_all(expected, keep, rules);
+  if (checked.held < expected.size()) {
+    static_cast<void>(std::fwrite(checked.failures.data(), 1, checked.failures.size(), stderr));
+    say(std::to_string(checked.held) + " of " + std::to_string(expected.size()) +
+            " expectations hold",
         true);
     return SOME_FAIL;
   }
@@ -445,18 +459,11 @@ void load_reference(const run_request& request, rule_table& reference,
   read_expectation_file(expectations_path, SIZE_MAX,
                         [&](const expectation& e) { expected.push_back(e); });
   if (expected.empty()) throw trouble{no_expectations_words(expectations_path)};
-  std::string failures;
-  const std::size_t keep = field_kept(reference);
-  std::size_t held = 0;
-  for (const expectation& e : expected) {
-    const std::string failure = failure_line(e, keep, reference);
-    held += failure.empty() ? 1 : 0;
-    failures += failure;
-  }
-  if (held == expected.size()) return;
-  static_cast<void>(std::fwrite(failures.data(), 1, failures.size(), stderr));
+  const checked_all checked = check_all(expected, field_kept(reference), reference);
+  if (checked.held == expected.size()) return;
+  static_cast<void>(std::fwrite(checked.failures.data(), 1, checked.failures.size(), stderr));
   throw trouble{std::string(request.operands[0]) + " does not meet " + expectations_path + ": " +
-                std::to_string(held) + " of " + std::to_string(expected.size()) +
+                std::to_string(checked.held) + " of " + std::to_string(expected.size()) +
                 " expectations hold"};
 }
 

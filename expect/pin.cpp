@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "explain.h"
 #include "record_set.h"
 
 // Why the search is exact, and finite.
@@ -508,21 +509,11 @@ void pin_search::step(std::array<record_set, RULE_COUNT>& required) {
   }
 }
 
-// Whether rule s of table is within rule r of table: r's part begins s's in every column.
-bool within(const rule_table& table, std::size_t s, std::size_t r) {
-  for (std::size_t k = 0; k < FIELDS_PER_RECORD; ++k) {
-    if (!begins(compared(table[r * FIELDS_PER_RECORD + k]),
-                compared(table[s * FIELDS_PER_RECORD + k]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The cases of D that decide some record otherwise than rules (A, B and C above).
 std::vector<needs> deciding_otherwise(const rule_table& rules) {
-  const bool dead_2 = within(rules, 1, 0);
-  const bool dead_3 = within(rules, 2, 0) || within(rules, 2, 1);
+  // A rule within an earlier one is one that the earlier shadows.
+  const bool dead_2 = rule_shadows(0, 1, rules);
+  const bool dead_3 = rule_shadows(0, 2, rules) || rule_shadows(1, 2, rules);
   const rule_need kept{true, 0};
   const rule_need free{false, 0};
   return {
