@@ -90,6 +90,30 @@ void give_change(const change_strength& c) {
                    verdict.size(), places.data(), c.catcher ? FIELDS_PER_RECORD : 0);
 }
 
+// Hands over what pin found, through the pin hook and then the pinning hook.
+void give_pin_answer(const pin_answer& answer) {
+  const std::string_view name = pin_name(answer.result);
+  const std::string words = pin_words(answer, "that the button below adds");
+  const bool open =
+      answer.result == pin_answer::status::open || answer.result == pin_answer::status::blocked;
+  unsigned changed = 0;
+  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
+    if (compared(answer.other[pos]) != compared(rule_fields[pos])) changed |= 1U << pos;
+  }
+  const auto other = field_places(answer.other);
+  const auto record = field_places(answer.example.record);
+  const std::string_view first = open ? verdict_word(answer.example.first) : "";
+  const std::string_view second = open ? verdict_word(answer.example.second) : "";
+  give_pin(name.data(), name.size(), words.data(), words.size(), answer.changes, other.data(),
+           open ? RULE_FIELD_COUNT : 0, changed, first.data(), first.size(), second.data(),
+           second.size(), record.data(), open ? FIELDS_PER_RECORD : 0);
+  for (const expectation& e : answer.pinning) {
+    const std::string_view verdict = verdict_word(e.expected);
+    const auto places = field_places(e.fields);
+    give_pinning(verdict.data(), verdict.size(), places.data(), FIELDS_PER_RECORD);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -119,48 +143,18 @@ EMSCRIPTEN_KEEPALIVE void compare_configurations(std::size_t input, std::size_t 
 
 // Hands over, through the rule_change hook, each change of the rule table that strength counts,
 // in its order, against the expectations of the file that is input number input, of size bytes,
-// that the rules meet; or what makes the file not one through expect_error. None for rules that
-// no change alters.
-EMSCRIPTEN_KEEPALIVE void measure_strength(std::size_t input, std::size_t size) {
+// that the rules meet (none for rules that no change alters); then through the pin hook whether
+// those expectations pin the rules, and through the pinning hook each record that would, with
+// the rules' verdict. Or what makes the file not one, through expect_error. No expectations pin
+// nothing.
+EMSCRIPTEN_KEEPALIVE void weigh_expectations(std::size_t input, std::size_t size) {
   std::vector<expectation> holding;
   const bool read = read_expectations(input, size, [&](const expectation& e) {
     if (verdict_holds(e.expected, deciding_rule(e.fields, rule_fields))) holding.push_back(e);
   });
   if (!read) return;
   for (const change_strength& c : strength(rule_fields, holding)) give_change(c);
-}
-
-// Hands over, through the pin hook, whether the expectations of the file that is input number
-// input, of size bytes, that the rule table meets, pin it; then through the pinning hook each
-// record that would, with the rules' verdict; or what makes the file not one through
-// expect_error. No expectations pin nothing.
-EMSCRIPTEN_KEEPALIVE void pin_rules(std::size_t input, std::size_t size) {
-  std::vector<expectation> holding;
-  const bool read = read_expectations(input, size, [&](const expectation& e) {
-    if (verdict_holds(e.expected, deciding_rule(e.fields, rule_fields))) holding.push_back(e);
-  });
-  if (!read) return;
-  const pin_answer answer = pin(rule_fields, holding);
-  const std::string_view name = pin_name(answer.result);
-  const std::string words = pin_words(answer, "that the button below adds");
-  const bool open =
-      answer.result == pin_answer::status::open || answer.result == pin_answer::status::blocked;
-  unsigned changed = 0;
-  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
-    if (compared(answer.other[pos]) != compared(rule_fields[pos])) changed |= 1U << pos;
-  }
-  const auto other = field_places(answer.other);
-  const auto record = field_places(answer.example.record);
-  const std::string_view first = open ? verdict_word(answer.example.first) : "";
-  const std::string_view second = open ? verdict_word(answer.example.second) : "";
-  give_pin(name.data(), name.size(), words.data(), words.size(), answer.changes, other.data(),
-           open ? RULE_FIELD_COUNT : 0, changed, first.data(), first.size(), second.data(),
-           second.size(), record.data(), open ? FIELDS_PER_RECORD : 0);
-  for (const expectation& e : answer.pinning) {
-    const std::string_view verdict = verdict_word(e.expected);
-    const auto places = field_places(e.fields);
-    give_pinning(verdict.data(), verdict.size(), places.data(), FIELDS_PER_RECORD);
-  }
+  give_pin_answer(pin(rule_fields, holding));
 }
 
 }  // extern "C"

@@ -195,8 +195,7 @@ const WORK = {
   },
   compare(core, input) {
     core._load_rules(input.config.number, input.config.size);
-    core._measure_strength(input.expect.number, input.expect.size);
-    core._pin_rules(input.expect.number, input.expect.size);
+    core._weigh_expectations(input.expect.number, input.expect.size);
     if (input.compare) core._compare_configurations(input.compare.number, input.compare.size);
   },
 };
