@@ -216,15 +216,25 @@ class Bench:
                                " return [summary.dataset.held, summary.dataset.count]")
         if held != ["34", "34"]:
             raise RuntimeError(f"{held[0]} of {held[1]} expectations hold, not 34 of 34")
+        print(f"7. a second configuration chosen to the comparison and the strength of 34 "
+              f"expectations shown: {self.compared_median('compare-file', seconds):7.1f} ms")
+
+    def compared_median(self, picker, files):
+        """The median time, over RUNS choices of files in turn with picker, from the choice to
+        the comparison (and all else that the task "compare" works out) shown; each once the
+        comparison before it is shown, so that its time is not taken for this one's."""
         times = []
         for n in range(RUNS):
+            deadline = time.monotonic() + 600
+            while self.browser.js("return document.body.dataset.compare") != "ready":
+                if time.monotonic() > deadline:
+                    raise RuntimeError("no comparison")
+                time.sleep(0.02)
             before = len(self.browser.js("return page_clock.compared"))
-            self.browser.set_file("compare-file", seconds[n % 2])
+            self.browser.set_file(picker, files[n % 2])
             clock = self.clock_of("compared", before + 1)
             times.append(clock["compared"][before] - clock["chosen"][-1])
-        print(f"7. a second configuration chosen to the comparison and the strength of 34 "
-              f"expectations shown: {statistics.median(times):7.1f} ms")
-
+        return statistics.median(times)
 
     def pinning(self):
         rules = here / "pin_34_rules.txt"
@@ -243,13 +253,7 @@ class Bench:
             files.append(copy)
         self.open()
         self.choose("config-file", rules)
-        times = []
-        for n in range(RUNS):
-            before = len(self.browser.js("return page_clock.compared"))
-            self.browser.set_file("expect-file", files[n % 2])
-            clock = self.clock_of("compared", before + 1)
-            times.append(clock["compared"][before] - clock["chosen"][-1])
-        page, floor = statistics.median(times), statistics.median(native)
+        page, floor = self.compared_median("expect-file", files), statistics.median(native)
         print(f"8. 34 expectations, whether they pin the rules: {page:7.1f} ms; the checker's "
               f"--pin: {floor:7.1f} ms; {page / floor:.2f} times")
 

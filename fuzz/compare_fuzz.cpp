@@ -22,15 +22,6 @@
 
 namespace {
 
-template <std::size_t N>
-std::array<std::string, N> loaded(std::string_view text) {
-  std::string bytes(text);
-  std::array<std::string, N> table;
-  memory_input source(bytes);
-  load_fields(source.input, table, N);
-  return table;
-}
-
 // The next piece of text, up to the next 0xFF byte or its end.
 std::string_view next_piece(std::string_view& text) {
   const std::size_t end = std::min(text.find('\xff'), text.size());

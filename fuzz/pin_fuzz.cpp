@@ -28,15 +28,6 @@ constexpr std::size_t MOST_RECORDS = 8;
 constexpr std::size_t MOST_BYTES = 8;
 constexpr std::size_t BOUND = 20000;
 
-template <std::size_t N>
-std::array<std::string, N> loaded(std::string_view text) {
-  std::string bytes(text);
-  std::array<std::string, N> table;
-  memory_input source(bytes);
-  load_fields(source.input, table, N);
-  return table;
-}
-
 bool all_hold(const rule_table& rules, const std::vector<expectation>& expectations) {
   return std::all_of(expectations.begin(), expectations.end(), [&](const expectation& e) {
     return verdict_holds(e.expected, deciding_rule(e.fields, rules));
