@@ -26,8 +26,9 @@ export const TASKS = {
       records: "each packet record that the report's listing looks at: its six fields, the " +
         'rule that decides it (blocked_by), the verdict it gets (outcome, in the order of ' +
         "verdict_words), for each rule the first field that disagrees with the record's " +
-        '(disagreeing_field), what each rule makes of it in words (rule_words), why it does ' +
-        'not get each verdict, empty where it does (reasons), and its key (record_key), null ' +
+        '(disagreeing_field), what each rule makes of it in words (rule_words), why an ' +
+        'expectation of each verdict fails, empty where it holds (reasons, in the order of ' +
+        'verdict_words), and its key (record_key), null ' +
         'for a record longer than KEY_LIMIT bytes',
       rule_fields_given: 'how many rule fields the configuration gave',
       warnings: "each warning of the configuration, in the checker's words: that it does not " +

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +40,12 @@ EM_JS(void, give_report_text,
         Module["report_text"](copies.get(field).subarray(text - field, text - field + size));
       });
 
-// Hands over the verdicts' words, each followed by a line feed.
 // Hands over a warning of the configuration, in words: of its count of tokens, or of a rule that
 // never decides.
 EM_JS(void, give_warning, (const char* words, std::size_t size),
       { Module["warning"](UTF8ToString(words, size)); });
 
+// Hands over the verdicts' words, each followed by a line feed.
 EM_JS(void, give_verdict_words, (const char* words, std::size_t size),
       { Module["verdict_words"](UTF8ToString(words, size).split("\n").slice(0, -1)); });
 
@@ -64,7 +63,7 @@ EM_JS(void, give_record,
       });
 
 // Hands over what the rules make of the record: its words are what each rule makes of it
-// (rule_words), then for each verdict why the record does not get it, empty where it does.
+// (rule_words), then for each verdict why an expectation of it fails, empty where it holds.
 void describe_record(const field_views& record) {
   const record_check check = check_record(record, rule_fields);
   std::string words;
@@ -72,9 +71,7 @@ void describe_record(const field_views& record) {
     words += rule_words(r, record, check, placed_field, rule_fields) + "\n";
   }
   for (std::size_t v = 0; v < VERDICT_WORDS.size(); ++v) {
-    const std::optional<failure_reason> reason =
-        failure_of(static_cast<verdict>(v), record, check, rule_fields);
-    words += (reason ? reason_words(*reason, placed_field) : "") + "\n";
+    words += why_it_fails(static_cast<verdict>(v), record, check) + "\n";
   }
   give_record(check.deciding, static_cast<std::size_t>(outcome(check.deciding)),
               check.disagreeing.data(), RULE_COUNT, words.data(), words.size());

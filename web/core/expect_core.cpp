@@ -48,6 +48,11 @@ std::string placed_field(std::string_view, std::size_t r, std::size_t k) {
   return "{" + std::to_string(r) + "." + std::to_string(k) + "}";
 }
 
+std::string why_it_fails(verdict expected, const field_views& record, const record_check& check) {
+  const std::optional<failure_reason> reason = failure_of(expected, record, check, rule_fields);
+  return reason ? reason_words(*reason, placed_field) : "";
+}
+
 bool read_expectations(std::size_t input, std::size_t size,
                        const std::function<void(const expectation&)>& each) {
   const input_file file(input, size);
@@ -75,9 +80,7 @@ EMSCRIPTEN_KEEPALIVE void load_rules(std::size_t input, std::size_t size) {
 EMSCRIPTEN_KEEPALIVE void check_expectations(std::size_t input, std::size_t size) {
   read_expectations(input, size, [](const expectation& e) {
     const field_views record = views_of(e.fields);
-    const std::optional<failure_reason> reason =
-        failure_of(e.expected, record, check_record(record, rule_fields), rule_fields);
-    const std::string why = reason ? reason_words(*reason, placed_field) : "";
+    const std::string why = why_it_fails(e.expected, record, check_record(record, rule_fields));
     const std::string_view word = verdict_word(e.expected);
     const auto places = field_places(e.fields);
     const std::string name = name_shown(e);

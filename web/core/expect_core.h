@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "expect_file.h"
+#include "expectations.h"
 
 // What the worker's ways in to the report (core.cpp), the expectations (expect_core.cpp) and the
 // solver (solve_core.cpp) share.
@@ -19,6 +20,12 @@
 // through its expect_error hook, for a file that is not one.
 bool read_expectations(std::size_t input, std::size_t size,
                        const std::function<void(const expectation&)>& each);
+
+// Why the expectation that record gets expected fails, in the words that the core hands to the
+// page (placed_field's), the rules' check of it given; empty where it holds. The one check of an
+// expectation that the page shows: the expectations file's (expect_core.cpp) and each listed
+// record's against every verdict (core.cpp).
+std::string why_it_fails(verdict expected, const field_views& record, const record_check& check);
 
 // A field in the words that the core hands to the page: "{R.K}" for field K of rule R, "{0.K}"
 // for the record's, which the page shows in their place (bytes_view.js).

@@ -1,9 +1,11 @@
 // The expectations view: in each row of the records table, the verdict the record is expected to
-// get, its name, whether it holds and why not, in the core's words; how many hold; and the expectations of
-// records that are no longer in the packet input, each still checked. The user's choices change
-// expect_state before expect_view.changed (set by the page's entry) is called. It is fed the
-// worker's answer to a report (worker.js).
+// get, its name, whether it holds and why not, in the core's words; how many hold; and the
+// expectations of records that are no longer in the packet input, each still checked. Every
+// result shown is read from expectation_results. The user's choices change expect_state before
+// expect_view.changed (set by the page's entry) is called. It is fed the worker's answer to a
+// report (worker.js).
 import { fields_view, words_view } from './bytes_view.js';
+import { expectation_results, result_word } from '../expect_results.js';
 import { expect_state } from '../expectations.js';
 import { mode_state, show_progress } from '../mode.js';
 import { records_view } from './records_view.js';
@@ -16,9 +18,10 @@ export const expect_view = {
   missing_section: document.getElementById('expect-missing-section'),
   missing: document.getElementById('expect-missing'),
   undo_button: document.getElementById('undo-expect'),
-  // The answer shown, and its expectations checked as they stand (expect_state.take_pending).
+  // The answer shown, the results of its expectations (expectation_results), and the task of
+  // its expectations file.
   answer: null,
-  checked: [],
+  results: null,
   task: '',
   // Called after the user has changed the expectations.
   changed: () => {},
@@ -27,7 +30,7 @@ export const expect_view = {
   // expectations file has the task given.
   show(answer, checked, task) {
     this.answer = answer;
-    this.checked = checked;
+    this.results = expectation_results(answer, checked);
     this.task = task;
     Array.from(records_view.body.rows, (row, r) => {
       row.append(expect_cell(answer, r));
@@ -52,7 +55,7 @@ export const expect_view = {
 
   clear() {
     this.answer = null;
-    this.checked = [];
+    this.results = null;
     this.summary.textContent = '';
     this.count.textContent = '';
     delete this.summary.dataset.allHold;
@@ -66,11 +69,14 @@ export const expect_view = {
     this.undo_button.disabled = expect_state.replaced.length === 0;
     const answer = this.answer;
     if (!answer) return;
-    Array.from(records_view.body.rows, (row, r) => update_row(row, answer.records[r], answer));
+    const results = this.results;
+    Array.from(records_view.body.rows, (row, r) => {
+      update_row(row, answer.records[r], answer.rules, results);
+    });
     const missing = this.missing_expectations();
-    this.missing.replaceChildren(...missing.map((e) => missing_item(e, answer)));
+    this.missing.replaceChildren(...missing.map((e) => missing_item(e, results, answer.rules)));
     this.missing_section.hidden = missing.length === 0;
-    const words = summary_words(answer, missing);
+    const words = summary_words(results);
     show_progress(this.task, Number(this.summary.dataset.held), Number(this.summary.dataset.count));
     for (const view of [this.summary, this.count]) {
       view.textContent = words;
@@ -80,17 +86,12 @@ export const expect_view = {
   },
 
   // The expectation lines whose record is not in the answer's, in their order, each as the
-  // answer's check has it.
+  // answer's check read it.
   missing_expectations() {
     const present = new Set(this.answer.records.map((record) => record.key));
-    const checked = new Map();
-    for (const e of this.checked) checked.set(`${e.verdict} ${e.key}`, e);
-    const missing = [];
-    for (const line of expect_state.expectations()) {
-      const e = checked.get(`${line.word} ${line.key}`);
-      if (!present.has(line.key) && e) missing.push(e);
-    }
-    return missing;
+    return expect_state.expectations().filter((line) => !present.has(line.key))
+      .map((line) => this.results.of(line.key, line.word)).filter((result) => result)
+      .map((result) => result.checked);
   },
 
   // The name of an expectation line, as the page shows it: "record N" for the first record that
@@ -156,24 +157,6 @@ function choosable(record) {
   return record.key !== null && !mode_state.exercise;
 }
 
-// Why the record does not get word, in the core's words: empty where it does.
-function reason_of(record, word, answer) {
-  return record.reasons[answer.verdict_words.indexOf(word)];
-}
-
-// "holds", "fails" or '' (no expectation), by why it fails.
-function result_of(word, why) {
-  if (!word) return '';
-  return why === '' ? 'holds' : 'fails';
-}
-
-// The name of the expectation of word for the record of key, as the core's check has it; empty
-// for none.
-function name_of_line(key, word) {
-  const e = expect_view.checked.find((checked) => checked.key === key && checked.verdict === word);
-  return e ? e.name : '';
-}
-
 // Puts before a result what tells its line from the record's others: its verdict where the
 // record has several, and its name where it has one.
 function label_result(view, word, name, several) {
@@ -190,17 +173,17 @@ function label_result(view, word, name, several) {
 
 // A row shows each line that expects a verdict of its record, with its name: the menu the
 // first's verdict, data-expect its word, and data-expect-result "fails" where any of them fails.
-function update_row(row, record, answer) {
+function update_row(row, record, rules, results) {
   const words = record.key === null ? [] : expect_state.words_of(record.key);
-  const results = words.map((word) => ({ word, why: reason_of(record, word, answer) }));
-  const failing = results.find((result) => result.why !== '');
+  const shown = words.map((word) => ({ word, ...results.of(record.key, word) }));
+  const failing = shown.find((result) => result.why !== '');
   const cell = row.querySelector('td.expect');
   cell.querySelector('select').value = words.length ? words[0] : '';
   row.dataset.expect = words.length ? words[0] : '';
   row.dataset.expectResult = words.length === 0 ? '' : (failing ? 'fails' : 'holds');
-  const views = results.map(({ word, why }) => {
-    const view = result_view(result_of(word, why), why, record.fields, answer.rules);
-    label_result(view, word, name_of_line(record.key, word), results.length > 1);
+  const views = shown.map((result) => {
+    const view = result_view(result_word(result), result.why, record.fields, rules);
+    label_result(view, result.word, result.name, shown.length > 1);
     return view;
   });
   cell.querySelector('.result').replaceChildren(...views);
@@ -216,9 +199,11 @@ function result_view(result, why, fields, rules) {
   return view;
 }
 
-function missing_item(e, answer) {
+// A line of the list of expectations whose record is not in the packet input: e as the check
+// read it, with its result.
+function missing_item(e, results, rules) {
   const item = document.createElement('li');
-  const result = result_of(e.verdict, e.why);
+  const result = result_word(results.of(e.key, e.verdict));
   item.dataset.expect = e.verdict;
   item.dataset.expectResult = result;
   const drop = document.createElement('button');
@@ -231,22 +216,17 @@ function missing_item(e, answer) {
   name.textContent = e.name;
   item.append(`${verdict_shown(e.verdict)}: `, fields_view(e.fields), ' ',
               ...(e.name ? ['(', name, ') '] : []),
-              result_view(result, e.why, e.fields, answer.rules), ' ', drop);
+              result_view(result, e.why, e.fields, rules), ' ', drop);
   return item;
 }
 
-// How many expectation lines hold, as the checker counts them; data-all-hold says that each of
-// at least one does.
-function summary_words(answer, missing) {
-  const records = new Map();
-  for (const record of answer.records) {
-    if (record.key !== null && !records.has(record.key)) records.set(record.key, record);
-  }
-  const lines = expect_state.expectations();
-  const present = lines.filter((line) => records.has(line.key));
-  const count = present.length + missing.length;
-  const held = present.filter((line) => reason_of(records.get(line.key), line.word, answer) === '')
-    .length + missing.filter((e) => e.why === '').length;
+// How many expectation lines hold, as the checker counts them, of those that have a result;
+// data-all-hold says that each of at least one does.
+function summary_words(results) {
+  const shown = expect_state.expectations().map((line) => results.of(line.key, line.word))
+    .filter((result) => result);
+  const count = shown.length;
+  const held = shown.filter((result) => result.why === '').length;
   const summary = expect_view.summary;
   summary.dataset.held = String(held);
   summary.dataset.count = String(count);
