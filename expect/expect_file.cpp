@@ -44,6 +44,7 @@ std::size_t written_count(const record_fields& fields) {
 int expectation_reader::peek() {
   if (next_ == end_) {
     if (ended_ || source_ == nullptr) return END;
+    read_before_ += end_;
     next_ = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), source_);
     if (end_ < buffer_.size()) {
@@ -102,12 +103,13 @@ void expectation_reader::add_to_task() {
   name_.clear();
 }
 
-// After the "#" that begins a comment line: keeps its text as the name of the expectation that
-// may follow, and passes over the rest of the line, its line feed included.
-void expectation_reader::read_comment() {
+// After the "#" that begins a comment line, which starts at start: keeps its text as the name of
+// the expectation that may follow, and passes over the rest of the line, its line feed included.
+void expectation_reader::read_comment(std::size_t start) {
   constexpr std::size_t RAW_KEPT = NAME_KEPT + 2;  // a space, the name kept, and one more byte
   add_to_task();
   name_.clear();
+  std::string head;  // what checker_comment looks at
   bool more = false;  // text past what is kept
   while (peek() != END) {
     const std::string_view unread(buffer_.data() + next_, end_ - next_);
@@ -115,11 +117,13 @@ void expectation_reader::read_comment() {
     const std::string_view text = unread.substr(0, feed);
     const std::string_view kept = text.substr(0, RAW_KEPT - name_.size());
     name_.append(kept);
+    if (checker_line_) head.append(text.substr(0, CHECKER_HEAD - head.size()));
     more = more || std::any_of(text.begin() + static_cast<std::ptrdiff_t>(kept.size()), text.end(),
                                [](char c) { return !is_white(c); });
     next_ += feed == std::string_view::npos ? unread.size() : feed + 1;
     if (feed != std::string_view::npos) break;
   }
+  if (checker_line_ && checker_comment(head)) checker_line_(line_, start, position());
   if (!name_.empty() && name_.front() == ' ') name_.erase(0, 1);
   if (!more) {
     while (!name_.empty() && is_white(name_.back())) name_.pop_back();
@@ -157,6 +161,7 @@ bool expectation_reader::next(expectation& e) {
     std::string word;
     while (peek() != END) {
       ++line_;
+      const std::size_t start = line_ == 1 ? 0 : position();
       skip_white();
       if (at_line_end()) {
         add_to_task();
@@ -165,7 +170,7 @@ bool expectation_reader::next(expectation& e) {
       }
       if (peek() == '#') {
         ++next_;
-        read_comment();
+        read_comment(start);
         continue;
       }
       read_token(word, WORD_KEPT);
@@ -179,13 +184,47 @@ bool expectation_reader::next(expectation& e) {
       }
       e.expected = *expected;
       e.line = line_;
+      e.start = start;
       e.name = std::move(name_);
       name_.clear();
       expected_ = true;
-      return read_line(e) && error_.empty();
+      if (!read_line(e) || !error_.empty()) return false;
+      e.end = position();
+      return true;
     }
   } catch (const std::exception&) {  // std::bad_alloc, std::length_error
     return fail("not enough memory to read it");
+  }
+  return false;
+}
+
+bool checker_comment(std::string_view comment) {
+  // What the checker wrote ends before any carriage return of the line.
+  comment = comment.substr(0, std::min(CHECKER_HEAD, comment.find('\r')));
+  const std::string_view words = comment.substr(std::min(comment.find_first_not_of(" \t"),
+                                                          comment.size()));
+  for (const std::string_view word : {"catches: ", "second: "}) {
+    if (words.substr(0, word.size()) == word) return true;
+  }
+  // " gives V" followed by after, at at: where it ends, or npos. V is what a configuration gives
+  // a record, the verdict of a rule or none.
+  const auto gives_at = [&](std::size_t at, std::string_view after) {
+    for (const verdict v : {verdict::passes, verdict::blocked_by_1, verdict::blocked_by_2,
+                            verdict::blocked_by_3}) {
+      const std::string tail = " gives " + std::string(verdict_word(v)) + std::string(after);
+      if (comment.substr(at, tail.size()) == tail) return at + tail.size();
+    }
+    return std::string_view::npos;
+  };
+  // FIRST gives V, SECOND gives W: with any names FIRST and SECOND.
+  for (std::size_t first = comment.find(" gives "); first != std::string_view::npos;
+       first = comment.find(" gives ", first + 1)) {
+    const std::size_t second_name = gives_at(first, ", ");
+    if (second_name == std::string_view::npos) continue;
+    for (std::size_t second = comment.find(" gives ", second_name);
+         second != std::string_view::npos; second = comment.find(" gives ", second + 1)) {
+      if (gives_at(second, ": ") != std::string_view::npos) return true;
+    }
   }
   return false;
 }

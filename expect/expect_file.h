@@ -21,6 +21,11 @@ struct expectation {
   // The comment line directly above it, after its "#" and one space, without the white space at
   // its end; empty for none. Kept to NAME_KEPT bytes, and one more where it is longer.
   std::string name;
+  // Where its line stands in the file, in bytes from the file's start: from its first byte (the
+  // file's first, a byte-order mark included, for line 1) to the byte after its line feed, or
+  // the file's end where it has none.
+  std::size_t start = 0;
+  std::size_t end = 0;
 };
 
 // How much of a name a reader keeps, and shows.
@@ -31,6 +36,13 @@ constexpr std::size_t TASK_KEPT = 4096;
 // An expectation's name as a message shows it (shown_name), cut short with "..." past
 // NAME_KEPT bytes; empty for none.
 std::string name_shown(const expectation& e);
+
+// Whether a comment, the text of a comment line after its "#", is one of those that
+// packet-filter-check writes of the rules (check.cpp): --strength's "catches: ...", --compare's
+// "FIRST gives V, SECOND gives W: ..." and its older "second: V", each after any spaces and tabs.
+// Only its first CHECKER_HEAD bytes are looked at.
+bool checker_comment(std::string_view comment);
+constexpr std::size_t CHECKER_HEAD = 4096;
 
 // An expectations file, read line by line: on each line a verdict word, then one to six fields
 // as tokens, as in a packet file (white space, NUL bytes and a byte-order mark read alike); blank
@@ -57,12 +69,22 @@ class expectation_reader {
   // blank ones left out; at most TASK_KEPT bytes of them. Empty for none.
   const std::string& task() const { return task_; }
 
+  // How many lines have been read: once next() has given false at the end, the file's.
+  std::size_t lines() const { return line_; }
+
+  // Has each comment line that checker_comment says packet-filter-check wrote handed to hook,
+  // as it is read: its line and where it stands, as an expectation's (start and end).
+  void on_checker_line(std::function<void(std::size_t line, std::size_t start, std::size_t end)> hook) {
+    checker_line_ = std::move(hook);
+  }
+
  private:
   int peek();
   void skip_white();
   bool at_line_end();
   void read_token(std::string& text, std::size_t keep);
-  void read_comment();
+  void read_comment(std::size_t start);
+  std::size_t position() const { return read_before_ + next_; }
   void add_to_task();
   bool read_line(expectation& e);
   bool fail(const std::string& why);
@@ -72,6 +94,7 @@ class expectation_reader {
   std::array<char, 1 << 16> buffer_;  // left uninitialised: only buffer_[next_, end_) is read
   std::size_t next_ = 0;
   std::size_t end_ = 0;
+  std::size_t read_before_ = 0;  // how many bytes of the file came before buffer_[0]
   std::size_t line_ = 0;
   bool started_ = false;
   bool ended_ = false;
@@ -79,6 +102,7 @@ class expectation_reader {
   std::string task_;
   bool expected_ = false;  // an expectation has been read
   std::string error_;
+  std::function<void(std::size_t, std::size_t, std::size_t)> checker_line_;
 };
 
 // Writes e as a line of an expectations file that reads back as it: its verdict, then its

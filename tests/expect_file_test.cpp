@@ -211,6 +211,56 @@ TEST(ExpectationReader, ReadsEachKindOfLineAcrossTheEndOfARead) {
   }
 }
 
+// Where each expectation and each comment line that the checker wrote stand in text: "L:S-E"
+// for an expectation on line L from byte S to byte E, "#L:S-E" for such a comment line, in the
+// order read; then "lines N", the count of lines read.
+std::vector<std::string> places_of(const std::string& text) {
+  const file_ptr file = file_holding(text);
+  expectation_reader reader(file.get());
+  std::vector<std::string> places;
+  const auto place = [&](const std::string& mark, std::size_t line, std::size_t start,
+                         std::size_t end) {
+    places.push_back(mark + std::to_string(line) + ":" + std::to_string(start) + "-" +
+                     std::to_string(end));
+  };
+  reader.on_checker_line(
+      [&](std::size_t line, std::size_t start, std::size_t end) { place("#", line, start, end); });
+  expectation e;
+  while (reader.next(e)) place("", e.line, e.start, e.end);
+  places.push_back("lines " + std::to_string(reader.lines()));
+  return places;
+}
+
+TEST(ExpectationReader, SaysWhereEachExpectationAndEachLineOfTheCheckerStands) {
+  const std::string far = std::string(READ_SIZE - 3, '#') + "\n";  // ends 2 bytes before a read's
+  const std::string far_end = std::to_string(far.size());
+  const struct {
+    std::string text;
+    std::vector<std::string> places;
+  } cases[] = {
+      {"", {"lines 0"}},
+      {"passes a", {"1:0-8", "lines 1"}},
+      {"passes a\n\n  blocked b \r\n", {"1:0-9", "3:10-24", "lines 3"}},
+      // A byte-order mark belongs to the first line; the teacher's comments are not the checker's.
+      {"\xEF\xBB\xBFpasses a\n# a name\npasses b\n", {"1:0-12", "3:21-30", "lines 3"}},
+      {"# catches: rule 1, field 2 cut to A\npasses A\n", {"#1:0-36", "2:36-45", "lines 2"}},
+      {"  #\tsecond: passes\n# a.txt gives passes, b c gives blocked-by-3: x\n",
+       {"#1:0-19", "#2:19-67", "lines 2"}},
+      {"# gives passes, b gives blocked: x\n# a gives blocked, b gives passes: x\n"
+       "# a\rb gives passes, c gives passes: x\n# catches:x\n",
+       {"lines 4"}},
+      // Across the end of a read, and a line that is not an expectation ends the places.
+      {far + "passes ab\n# catches: x", {"2:" + far_end + "-" + std::to_string(far.size() + 10),
+                                          "#3:" + std::to_string(far.size() + 10) + "-" +
+                                              std::to_string(far.size() + 22),
+                                          "lines 3"}},
+      {"passes a\npass b\npasses c\n", {"1:0-9", "lines 2"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(places_of(c.text), c.places) << testing::PrintToString(c.text);
+  }
+}
+
 #ifdef PACKET_FILTER_TEST_STREAMS
 TEST(ExpectationReader, AReadErrorIsAnErrorNotAnEnd) {
   scripted_file source("passes a\nblocked b");

@@ -1018,6 +1018,24 @@ class Page(unittest.TestCase):
             "rules would be needed: no three rules block each of record 2 (line 2), record 3 "
             "(line 3), record 4 (line 4) and record 5 (line 5) without also blocking a record "
             "that they must not."])
+        # Opened from a file, each expectation is named by its line in it, comments and blank
+        # lines counted, and a line that the checker wrote of the rules too.
+        self.put_packets("a b c d e f\nab bc c d e f")
+        path = pathlib.Path(self.scratch.name, "lines_apart.txt")
+        path.write_bytes(b"# the task\r\n\n# catches: rule 1, field 1\n\n# a name\n"
+                         b"passes a b c d e f\n\n\nblocked-by-1 ab bc c d e f")
+        self.open_expectations(path)
+        self.assertEqual(self.proposal()[1], "No configuration of three rules meets every "
+                         "expectation: rule 1 must block record 2 (line 9), and any rule that "
+                         "does also blocks record 1 (line 6), which is expected to pass: each of "
+                         "its fields is a prefix of the same field of record 2 (line 9).")
+        # Dropped, a line goes; a new one follows the last line, which had no line feed.
+        self.expect(1, "")
+        self.expect(1, "passes")
+        self.assertEqual(self.proposal()[1], "No configuration of three rules meets every "
+                         "expectation: rule 1 must block record 2 (line 8), and any rule that "
+                         "does also blocks record 1 (line 9), which is expected to pass: each of "
+                         "its fields is a prefix of the same field of record 2 (line 8).")
 
     def test_proposals_are_the_fewest_that_an_exhaustive_search_finds(self):
         # Random cases of filter_model's small world, opened as expectations files: the page's
@@ -1129,6 +1147,30 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return [document.getElementById('compare-config').value, "
                                  "document.getElementById('comparison').dataset.relation]"),
                          [second.decode(), "each-more"])
+
+    def test_the_records_told_apart_are_written_as_the_checker_writes_them(self):
+        # The checker's comparisons: the lines that the page writes of the records, expected to
+        # get what the first configuration gives them, are the checker's own, byte for byte:
+        # its fields up to the last that holds text, an empty one as a NUL.
+        self.open_page()
+        cases = [case for case in sorted(CHECK_CASES.glob("compare_*"))
+                 if case.joinpath("stdout").exists() and case.joinpath("second.txt").exists()]
+        self.assertIn(CHECK_CASES / "compare_empty_fields", cases)
+        for case in cases:
+            with self.subTest(case=case.name):
+                self.put_config(case.joinpath("first.txt").read_text())
+                self.type_into("compare-config", case.joinpath("second.txt").read_text())
+                self.compared()
+                runs = self.runs()
+                self.js("document.getElementById('expect-differences').click()")
+                self.wait_for_report(runs)
+                self.js("document.getElementById('save-expect').click()")
+                written = case.joinpath("stdout").read_bytes().splitlines(keepends=True)
+                self.assertEqual(self.saved("expectations.txt"),
+                                 b"".join(line for line in written if not line.startswith(b"#")))
+                runs = self.runs()
+                self.js("document.getElementById('undo-expect').click()")
+                self.wait_for_report(runs)
 
     def test_the_strength_of_the_expectations_is_said_as_the_checker_says_it(self):
         # The checker's cases, one with two lines for one record, of which one fails; then the

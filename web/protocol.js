@@ -13,9 +13,8 @@
 // {expect_error: "line N: why"}; an input that the core has no memory for with
 // {error: "memory"}, any other failure with {error: "failed"}.
 export const TASKS = {
-  // The report of the configuration and the packet input, and the expectations of the
-  // expectations file checked, and those of the fallback file, which the page shows where it
-  // refuses the other.
+  // The report of the configuration and the packet input, and the expectations file checked, and
+  // the fallback file, which the page shows where it refuses the other.
   report: {
     inputs: ['config', 'packets', 'expect', 'fallback'],
     answer: {
@@ -33,14 +32,15 @@ export const TASKS = {
       rule_fields_given: 'how many rule fields the configuration gave',
       warnings: "each warning of the configuration, in the checker's words: that it does not " +
         'hold 18 tokens, and of each rule that never decides (expect/explain.h)',
-      expectations: 'each expectation of the expectations file, against the rules: {verdict, ' +
-        'line, key, fields, why, name}, verdict being its word, why why it fails, empty where ' +
-        'it holds, and name its name as the checker shows it, empty for none',
-      task: "the expectations file's task: its comment lines before its first expectation but " +
-        'the one that names it, each as the checker shows a name and followed by a line feed ' +
-        '(expectation_reader::task)',
-      fallback: 'the expectations of the fallback file, as expectations',
-      fallback_task: "the fallback file's task, as task",
+      checked: 'the expectations file as the core read it, {expectations, checker_lines, ' +
+        'task, lines}: each expectation against the rules, {verdict, line, start, end, key, ' +
+        'fields, why, name}, verdict being its word, start and end where its line stands in ' +
+        "the file (expectation's), why why it fails, empty where it holds, and name its name " +
+        'as the checker shows it, empty for none; each comment line that the checker wrote ' +
+        '(checker_comment), {line, start, end}; its task, its comment lines before its first ' +
+        'expectation but the one that names it, each as the checker shows a name and followed ' +
+        'by a line feed (expectation_reader::task); and its count of lines, once read whole',
+      fallback: 'the fallback file, as checked',
       core: 'which core made it: "simd" or "scalar"',
     },
   },

@@ -149,7 +149,7 @@ EMSCRIPTEN_KEEPALIVE void compare_configurations(std::size_t input, std::size_t 
 // nothing.
 EMSCRIPTEN_KEEPALIVE void weigh_expectations(std::size_t input, std::size_t size) {
   std::vector<expectation> holding;
-  const bool read = read_expectations(input, size, [&](const expectation& e) {
+  const bool read = read_expectations(input, size, false, [&](const expectation& e) {
     if (verdict_holds(e.expected, deciding_rule(e.fields, rule_fields))) holding.push_back(e);
   });
   if (!read) return;

@@ -15,10 +15,11 @@
 // solver (solve_core.cpp) share.
 
 // Reads every expectation of the expectations file that is input number input (input_file.h), of
-// size bytes, handing each to each in turn, then the file's task to the worker through its
-// expect_task hook. False, once what ended the reading ("line N: why") is handed to the worker
-// through its expect_error hook, for a file that is not one.
-bool read_expectations(std::size_t input, std::size_t size,
+// size bytes, handing each to each in turn, then the file's task and count of lines to the worker
+// through its expect_task hook; with layout, each comment line that the checker wrote too,
+// through checker_line, as it is read. False, once what ended the reading ("line N: why") is
+// handed to the worker through its expect_error hook, for a file that is not one.
+bool read_expectations(std::size_t input, std::size_t size, bool layout,
                        const std::function<void(const expectation&)>& each);
 
 // Why the expectation that record gets expected fails, in the words that the core hands to the

@@ -139,11 +139,13 @@ function hooks_for(answer, report, described, inputs) {
       described.push({ blocked_by, outcome, disagreeing_field,
                        rule_words: words.slice(0, rule_count), reasons: words.slice(rule_count) });
     },
-    expectation: (verdict, line, heap, places, why, name) => {
-      answer.expectations.push({ verdict, line, ...record_at(heap, places), why, name });
+    expectation: (verdict, line, start, end, heap, places, why, name) => {
+      answer.file.expectations.push({ verdict, line, start, end, ...record_at(heap, places), why,
+                                      name });
     },
     expect_error: (why) => { answer.expect_error = why; },
-    expect_task: (task) => { answer.task = task; },
+    expect_task: (task, lines) => { Object.assign(answer.file, { task, lines }); },
+    checker_line: (line, start, end) => { answer.file.checker_lines.push({ line, start, end }); },
     proposal: (result, changes, config, tokens, changed, why) => {
       answer.proposal = { result, changes, config, tokens, changed, why };
     },
@@ -176,6 +178,11 @@ function hooks_for(answer, report, described, inputs) {
   return hooks;
 }
 
+// An expectations file as the core reads it, to be filled by its hooks (protocol.js: checked).
+function expect_file() {
+  return { expectations: [], checker_lines: [], task: '', lines: 0 };
+}
+
 // Each task's work with the core, whose inputs, by name, are input.
 const WORK = {
   report(core, input, answer) {
@@ -183,11 +190,10 @@ const WORK = {
                       input.packets.size);
     core._describe_records();
     core._check_expectations(input.expect.number, input.expect.size);
-    const [checked, checked_task] = [answer.expectations, answer.task];
-    answer.expectations = [];
+    answer.checked = answer.file;
+    answer.file = expect_file();
     core._check_expectations(input.fallback.number, input.fallback.size);
-    [answer.fallback, answer.fallback_task] = [answer.expectations, answer.task];
-    [answer.expectations, answer.task] = [checked, checked_task];
+    answer.fallback = answer.file;
   },
   solve(core, input) {
     core._load_rules(input.config.number, input.config.size);
@@ -204,7 +210,7 @@ async function answer_task() {
   const { sizes, task, simd } = await next_message();
   const report = [];
   const described = [];
-  const answer = { expectations: [], changes: [], comparison: null, warnings: [] };
+  const answer = { file: expect_file(), changes: [], comparison: null, warnings: [] };
   const inputs = [];
   const hooks = hooks_for(answer, report, described, inputs);
   // Only the factory of this worker's script is defined.

@@ -1,8 +1,9 @@
 // The page's expectations: the lines of their expectations file (one "verdict field..." line
-// each, as the user's README describes it), in order, each the expectation of a packet record,
-// by its key (worker.js: its six fields' texts), or a line that is none, a comment or a blank
-// line, kept as it is. A file opened and saved with nothing changed gives the same bytes; a
-// changed expectation changes its own line; new ones are added at the end. expect_state is the
+// each, as the user's README describes it), in order, as the core read them: each the
+// expectation of a packet record, by its key (worker.js: its six fields' texts), a comment line
+// that packet-filter-check wrote of the rules, or the lines between, comments and blank lines,
+// kept as they are. A file opened and saved with nothing changed gives the same bytes; a changed
+// expectation changes its own line; new ones are added at the end. expect_state is the
 // expectations' one owner.
 
 const LINE_FEED = 10;
@@ -19,32 +20,30 @@ function key_line(word, key) {
   return bytes;
 }
 
-// The lines of a file's bytes, each with its line feed (the last may have none).
-function lines_of(bytes) {
+// The lines of a file's bytes as the core read them (protocol.js: checked): each expectation and
+// each comment line that the checker wrote, with the bytes between and after as lines of none,
+// each with how many lines it holds (line_count).
+function lines_of(bytes, file) {
+  const places = [...file.expectations, ...file.checker_lines.map((line) => (
+    { ...line, checker: true }))].sort((a, b) => a.start - b.start);
   const lines = [];
-  for (let at = 0; at < bytes.length;) {
-    const end = bytes.indexOf(LINE_FEED, at);
-    const next = end < 0 ? bytes.length : end + 1;
-    lines.push(bytes.subarray(at, next));
-    at = next;
+  let at = 0;
+  let line_number = 1;
+  const between = (end, next_line) => {
+    if (end <= at) return;
+    lines.push({ bytes: bytes.subarray(at, end), line_count: next_line - line_number });
+  };
+  for (const place of places) {
+    between(place.start, place.line);
+    const line = { bytes: bytes.subarray(place.start, place.end) };
+    if (place.checker) line.checker = true;
+    else Object.assign(line, { key: place.key, word: place.verdict });
+    lines.push(line);
+    at = place.end;
+    line_number = place.line + 1;
   }
+  between(bytes.length, file.lines + 1);
   return lines;
-}
-
-// The comment lines that packet-filter-check writes of the rules: --strength's "# catches: ...",
-// --compare's "# FIRST gives V, SECOND gives W: ..." and its older "# second: V". Each stands in
-// its check's cases (tests/check_cases), which the page's test opens.
-const VERDICT = '(passes|blocked-by-[1-3])';
-const TOOL_LINE = new RegExp(
-  `^[ \t]*#[ \t]*(catches: |second: |.* gives ${VERDICT}, .* gives ${VERDICT}: )`);
-
-// Enough of a line to tell whether the checker wrote it, which it did in ASCII.
-const TOOL_LINE_HEAD = 4096;
-const LATIN1 = new TextDecoder('latin1');
-
-function tool_line(line) {
-  return line.key === undefined &&
-    TOOL_LINE.test(LATIN1.decode(bytes_of(line).subarray(0, TOOL_LINE_HEAD)));
 }
 
 // The lines as an expectations file, byte for byte; a line that follows one without a line
@@ -65,8 +64,9 @@ function bytes_of(line) {
 }
 
 export const expect_state = {
-  // Each line of the file: { bytes } for one that is no expectation, { key, word, bytes } for
-  // one that is, bytes null once it has changed.
+  // Each line of the file: { key, word, bytes } for an expectation, bytes null once it has
+  // changed; { bytes, checker: true } for a comment line that the checker wrote; { bytes,
+  // line_count } for lines that are neither, as many as line_count says.
   lines: [],
   // An expectations file (bytes) that the next report reads in place of the lines, and what it
   // is ("the file x.txt", "the link"), or null.
@@ -77,6 +77,13 @@ export const expect_state = {
   // The expectation lines, in order.
   expectations() {
     return this.lines.filter((line) => line.key !== undefined);
+  },
+
+  // The number of the file's line that line (one of lines) begins, from 1.
+  line_number(line) {
+    const before = this.lines.slice(0, this.lines.indexOf(line));
+    return 1 + before.reduce(
+      (count, other) => count + (other.line_count === undefined ? 1 : other.line_count), 0);
   },
 
   // The words that the lines of key expect, in their order; none for a key without one.
@@ -124,13 +131,12 @@ export const expect_state = {
     return file_of(this.lines);
   },
 
-  // The expectations file of an exercise: the file that the next report reads, or the lines,
-  // without the comment lines that packet-filter-check wrote of the rules, which would tell
-  // them; the user's own comments stay.
+  // The expectations file of an exercise: the lines without the comment lines that
+  // packet-filter-check wrote of the rules, which would tell them; the user's own comments stay.
+  // A file that the next report reads, and no report has read yet, is given as it is.
   exercise_file() {
-    const lines = this.pending ?
-      lines_of(this.pending.bytes).map((bytes) => ({ bytes })) : this.lines;
-    return file_of(lines.filter((line) => !tool_line(line)));
+    if (this.pending) return new Blob([this.pending.bytes]);
+    return file_of(this.lines.filter((line) => !line.checker));
   },
 
   // Reads the file (bytes) that the next report takes in place of the lines.
@@ -144,28 +150,25 @@ export const expect_state = {
     this.replaced = [];
   },
 
-  // Takes the lines of the pending file, with the expectations that the report that read it
-  // found on them (worker.js), unless it is not an expectations file: the lines are then left
-  // as they were. The lines it replaces can be brought back with undo. Gives { words, checked,
-  // task }: what became of the file in words (null when none was pending), and the expectations
-  // checked that stand now, the file's or the page's own, and that file's task.
+  // Takes the lines of the pending file, as the report that read it found them (worker.js),
+  // unless it is not an expectations file: the lines are then left as they were. The lines it
+  // replaces can be brought back with undo. Gives { words, checked, task }: what became of the
+  // file in words (null when none was pending), and the expectations checked that stand now,
+  // the file's or the page's own, and that file's task.
   take_pending(answer) {
-    if (!this.pending) return { words: null, checked: answer.expectations, task: answer.task };
+    const standing = (file) => ({ checked: file.expectations, task: file.task });
+    if (!this.pending) return { words: null, ...standing(answer.checked) };
     const { bytes, what } = this.pending;
     this.pending = null;
     if (answer.expect_error) {
       return { words: `The expectations were not taken from ${what}: ` +
                       `${answer.expect_error}. The page's expectations are as they were.`,
-               checked: answer.fallback, task: answer.fallback_task };
-    }
-    const lines = lines_of(bytes).map((line) => ({ bytes: line }));
-    for (const e of answer.expectations) {
-      Object.assign(lines[e.line - 1], { key: e.key, word: e.verdict });
+               ...standing(answer.fallback) };
     }
     this.replaced.push(this.lines);
-    this.lines = lines;
-    const count = answer.expectations.length;
+    this.lines = lines_of(bytes, answer.checked);
+    const count = answer.checked.expectations.length;
     return { words: `${count} expectation${count === 1 ? '' : 's'} taken from ${what}.`,
-             checked: answer.expectations, task: answer.task };
+             ...standing(answer.checked) };
   },
 };

@@ -98,7 +98,7 @@ export const expect_view = {
   // has its key, else its place in the list of missing ones; then its line in the file.
   name_of(line) {
     const answer = this.answer;
-    const at = `line ${expect_state.lines.indexOf(line) + 1}`;
+    const at = `line ${expect_state.line_number(line)}`;
     const record = answer ? answer.records.findIndex((r) => r.key === line.key) : -1;
     if (record >= 0) return `record ${record + 1} (${at})`;
     const place = answer ?
