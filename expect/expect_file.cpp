@@ -109,7 +109,7 @@ void expectation_reader::read_comment(std::size_t start) {
   constexpr std::size_t RAW_KEPT = NAME_KEPT + 2;  // a space, the name kept, and one more byte
   add_to_task();
   name_.clear();
-  std::string head;  // what checker_comment looks at
+  std::string head;   // what checker_comment looks at
   bool more = false;  // text past what is kept
   while (peek() != END) {
     const std::string_view unread(buffer_.data() + next_, end_ - next_);
@@ -201,16 +201,16 @@ bool expectation_reader::next(expectation& e) {
 bool checker_comment(std::string_view comment) {
   // What the checker wrote ends before any carriage return of the line.
   comment = comment.substr(0, std::min(CHECKER_HEAD, comment.find('\r')));
-  const std::string_view words = comment.substr(std::min(comment.find_first_not_of(" \t"),
-                                                          comment.size()));
+  const std::string_view words =
+      comment.substr(std::min(comment.find_first_not_of(" \t"), comment.size()));
   for (const std::string_view word : {"catches: ", "second: "}) {
     if (words.substr(0, word.size()) == word) return true;
   }
   // " gives V" followed by after, at at: where it ends, or npos. V is what a configuration gives
   // a record, the verdict of a rule or none.
   const auto gives_at = [&](std::size_t at, std::string_view after) {
-    for (const verdict v : {verdict::passes, verdict::blocked_by_1, verdict::blocked_by_2,
-                            verdict::blocked_by_3}) {
+    for (const verdict v :
+         {verdict::passes, verdict::blocked_by_1, verdict::blocked_by_2, verdict::blocked_by_3}) {
       const std::string tail = " gives " + std::string(verdict_word(v)) + std::string(after);
       if (comment.substr(at, tail.size()) == tail) return at + tail.size();
     }

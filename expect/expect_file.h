@@ -74,7 +74,8 @@ class expectation_reader {
 
   // Has each comment line that checker_comment says packet-filter-check wrote handed to hook,
   // as it is read: its line and where it stands, as an expectation's (start and end).
-  void on_checker_line(std::function<void(std::size_t line, std::size_t start, std::size_t end)> hook) {
+  void on_checker_line(
+      std::function<void(std::size_t line, std::size_t start, std::size_t end)> hook) {
     checker_line_ = std::move(hook);
   }
 

@@ -250,10 +250,10 @@ TEST(ExpectationReader, SaysWhereEachExpectationAndEachLineOfTheCheckerStands) {
        "# a\rb gives passes, c gives passes: x\n# catches:x\n",
        {"lines 4"}},
       // Across the end of a read, and a line that is not an expectation ends the places.
-      {far + "passes ab\n# catches: x", {"2:" + far_end + "-" + std::to_string(far.size() + 10),
-                                          "#3:" + std::to_string(far.size() + 10) + "-" +
-                                              std::to_string(far.size() + 22),
-                                          "lines 3"}},
+      {far + "passes ab\n# catches: x",
+       {"2:" + far_end + "-" + std::to_string(far.size() + 10),
+        "#3:" + std::to_string(far.size() + 10) + "-" + std::to_string(far.size() + 22),
+        "lines 3"}},
       {"passes a\npass b\npasses c\n", {"1:0-9", "lines 2"}},
   };
   for (const auto& c : cases) {

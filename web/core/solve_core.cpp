@@ -61,7 +61,8 @@ extern "C" {
 // size bytes; its why names the Nth expectation of the file (from 0) as "{N}".
 EMSCRIPTEN_KEEPALIVE void solve_expectations(std::size_t input, std::size_t size) {
   std::vector<expectation> expectations;
-  if (!read_expectations(input, size, false, [&](const expectation& e) { expectations.push_back(e); }))
+  if (!read_expectations(input, size, false,
+                         [&](const expectation& e) { expectations.push_back(e); }))
     return;
   // The page names each expectation in its own words: "{N}" stands for the Nth, from 0.
   const proposal p = solve(rule_fields, expectations,
