@@ -198,35 +198,42 @@ bool expectation_reader::next(expectation& e) {
   return false;
 }
 
+namespace {
+
+// Where " gives V" followed by after ends, if comment holds it at at; else npos. V is what a
+// configuration gives a record: the verdict of a rule, or none.
+std::size_t gives_at(std::string_view comment, std::size_t at, std::string_view after) {
+  for (const verdict v :
+       {verdict::passes, verdict::blocked_by_1, verdict::blocked_by_2, verdict::blocked_by_3}) {
+    const std::string tail = " gives " + std::string(verdict_word(v)) + std::string(after);
+    if (comment.substr(at, tail.size()) == tail) return at + tail.size();
+  }
+  return std::string_view::npos;
+}
+
+// Whether comment begins "FIRST gives V, SECOND gives W: ", whatever the names FIRST and SECOND.
+bool compared_comment(std::string_view comment) {
+  for (std::size_t first = comment.find(" gives "); first != std::string_view::npos;
+       first = comment.find(" gives ", first + 1)) {
+    const std::size_t second_name = gives_at(comment, first, ", ");
+    if (second_name == std::string_view::npos) continue;
+    for (std::size_t second = comment.find(" gives ", second_name);
+         second != std::string_view::npos; second = comment.find(" gives ", second + 1)) {
+      if (gives_at(comment, second, ": ") != std::string_view::npos) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool checker_comment(std::string_view comment) {
   // What the checker wrote ends before any carriage return of the line.
   comment = comment.substr(0, std::min(CHECKER_HEAD, comment.find('\r')));
   const std::string_view words =
       comment.substr(std::min(comment.find_first_not_of(" \t"), comment.size()));
-  for (const std::string_view word : {"catches: ", "second: "}) {
-    if (words.substr(0, word.size()) == word) return true;
-  }
-  // " gives V" followed by after, at at: where it ends, or npos. V is what a configuration gives
-  // a record, the verdict of a rule or none.
-  const auto gives_at = [&](std::size_t at, std::string_view after) {
-    for (const verdict v :
-         {verdict::passes, verdict::blocked_by_1, verdict::blocked_by_2, verdict::blocked_by_3}) {
-      const std::string tail = " gives " + std::string(verdict_word(v)) + std::string(after);
-      if (comment.substr(at, tail.size()) == tail) return at + tail.size();
-    }
-    return std::string_view::npos;
-  };
-  // FIRST gives V, SECOND gives W: with any names FIRST and SECOND.
-  for (std::size_t first = comment.find(" gives "); first != std::string_view::npos;
-       first = comment.find(" gives ", first + 1)) {
-    const std::size_t second_name = gives_at(first, ", ");
-    if (second_name == std::string_view::npos) continue;
-    for (std::size_t second = comment.find(" gives ", second_name);
-         second != std::string_view::npos; second = comment.find(" gives ", second + 1)) {
-      if (gives_at(second, ": ") != std::string_view::npos) return true;
-    }
-  }
-  return false;
+  const auto begins = [&](std::string_view word) { return words.substr(0, word.size()) == word; };
+  return begins("catches: ") || begins("second: ") || compared_comment(comment);
 }
 
 std::string name_shown(const expectation& e) {
