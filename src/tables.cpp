@@ -76,6 +76,7 @@ std::size_t token_input::read_some(char* to, std::size_t size) {
 // only its end makes a read come back short.
 bool token_input::fill() {
   if (next_ == end_) {
+    read_before_ += end_;
     next_ = 0;
     end_ = read_some(buffer_.data(), buffer_.size());
     if (at_start_ && std::string_view(buffer_.data(), end_).substr(0, BYTE_ORDER_MARK.size()) ==
@@ -148,6 +149,7 @@ void token_input::read_token(std::string& field) {
   const bool ended = next_ == end_ && source_ == nullptr;  // then a read only empties the field
   try {
     if (!ended && skip_while(true)) {
+      if (text_hook_) text_hook_(read_before_ + next_);
       read_text(field);
       // A token that holds a NUL is read on to its end, but nothing after the NUL is kept.
       if (next_ < end_ && buffer_[next_] == '\0') skip_while(false);

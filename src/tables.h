@@ -4,9 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 inline constexpr std::size_t FIELDS_PER_RECORD = 6;
 inline constexpr std::size_t RULE_COUNT = 3;
@@ -69,6 +71,10 @@ class token_input {
   // before a NUL). Leaves field empty once the input has ended.
   void read_token(std::string& field);
 
+  // Tells hook, as each token is read from now on, where its text starts in the input, in the
+  // characters that the input gave (a byte-order mark among them).
+  void on_text(std::function<void(std::size_t at)> hook) { text_hook_ = std::move(hook); }
+
  private:
   std::size_t read_some(char* to, std::size_t size);
   bool fill();
@@ -82,7 +88,9 @@ class token_input {
   std::array<char, 1 << 16> buffer_;  // left uninitialised: the input fills what it uses
   std::size_t next_ = 0;              // buffer_[next_, end_) is read and not yet used
   std::size_t end_ = 0;
-  bool at_start_ = true;  // nothing has been read yet
+  std::size_t read_before_ = 0;  // how many characters the input gave before buffer_[0]
+  bool at_start_ = true;         // nothing has been read yet
+  std::function<void(std::size_t)> text_hook_;
 };
 
 // Opens path for reading as text. A file that cannot be opened gives an input on which every

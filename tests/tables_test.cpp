@@ -180,6 +180,43 @@ TEST(LoadFields, TokensAndWhiteSpaceAcrossTheReadBufferEdge) {
   }
 }
 
+// Where on_text says each token's text starts in text, as the loader fills a table of N.
+template <std::size_t N>
+std::vector<std::size_t> text_starts(const std::string& text, std::array<std::string, N>& table) {
+  const file_ptr file = file_holding(text);
+  token_input input(file.get());
+  std::vector<std::size_t> starts;
+  input.on_text([&](std::size_t at) { starts.push_back(at); });
+  load_fields(input, table, N);
+  return starts;
+}
+
+TEST(LoadFields, SaysWhereEachTokensTextStands) {
+  const struct {
+    std::string text;
+    std::vector<std::size_t> starts;
+  } cases[] = {
+      {"", {}},          {"a bc\n\t d", {0, 2, 7}}, {"\xEF\xBB\xBF  a", {5}}, {"a\0b c"s, {0, 4}},
+      {"\0 x"s, {0, 2}},
+  };
+  for (const auto& c : cases) {
+    std::array<std::string, 6> table;
+    EXPECT_EQ(text_starts(c.text, table), c.starts) << testing::PrintToString(c.text);
+  }
+  // Each field's text is the input's own from there, across the end of a read and past the last
+  // field that the table holds.
+  constexpr std::size_t EDGE = 1 << 16;
+  for (std::size_t at = EDGE - 3; at <= EDGE + 3; ++at) {
+    const std::string text = std::string(at, 'a') + " bb\0cc "s + std::string(EDGE, 'd') + " e f";
+    std::array<std::string, 3> table;
+    const std::vector<std::size_t> starts = text_starts(text, table);
+    ASSERT_EQ(starts.size(), table.size());
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      EXPECT_EQ(text.compare(starts[k], table[k].size(), table[k]), 0) << at << " field " << k;
+    }
+  }
+}
+
 TEST(LoadFields, KeepsOnlyTheTextBeforeTheFirstNul) {
   // Long runs cross the loader's read buffer at every offset that matters; what follows a NUL is
   // read past but never kept, and the tokens after it stay where they are.

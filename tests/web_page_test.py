@@ -240,26 +240,39 @@ class Page(unittest.TestCase):
                 self.assertEqual(self.js("return document.body.dataset.core"), "scalar")
 
     def test_a_long_field_that_the_report_shows_twice_is_saved_byte_for_byte(self):
-        # A field of 300 KiB, blocked, so that the report shows it in its input section and in its
-        # blocked list, and each of its copies as the field's bytes.
+        # Fields of hundreds of KiB, which the report gives as the inputs' own bytes: a packet
+        # field first in its file, blocked, so that the report shows it in its input section and
+        # in its blocked list; and after a byte-order mark, a long rule field and a packet field
+        # after another, cut by a NUL.
         field = bytes(range(33, 127)) * (300 * 1024 // 94)
-        config = pathlib.Path(self.scratch.name, "every_packet.txt")
-        config.write_bytes(b"* * * * * *\n" * 3)
-        packets = pathlib.Path(self.scratch.name, "long_field.txt")
-        packets.write_bytes(field + b" 2 3 4 5 6\n")
-        fields = [field, b"2", b"3", b"4", b"5", b"6"]
+        rule = field[::-1]
+        every = b"* * * * * *\n"
+        cases = [
+            (every * 3, field + b" 2 3 4 5 6\n", [b"*"] * 18, [field, b"2", b"3", b"4", b"5", b"6"]),
+            (b"\xef\xbb\xbf* * * * * " + rule + b"\n" + every * 2,
+             b"\xef\xbb\xbfx " + field[:200 * 1024] + b"\0cut 3 4 5 6",
+             [b"*"] * 5 + [rule] + [b"*"] * 12, [b"x", field[:200 * 1024], b"3", b"4", b"5", b"6"]),
+        ]
 
         def heading(text):
             return text + b"\n" + b"=" * len(text) + b"\n\n"
 
-        expected = (heading(b"Reading CONFIGURATION FILE c:\\kivconfg.txt") + b"\t*\n" * 18 +
-                    b"\n\n" + heading(b"Reading INPUT FILE c:\\kivinput.txt") +
-                    b"".join(b"\t" + f + b"\n" for f in fields) + b"\n\n" + BLOCKED_HEADING +
-                    b"=" * 74 + b"\n\n" + b"".join(b"\t" + f for f in fields) + b"\n")
         self.open_page()
-        self.choose("config-file", config)
-        self.choose("packets-file", packets)
-        self.assertEqual(self.saved_report(), expected)
+        for n, (config_bytes, packet_bytes, rule_fields, record) in enumerate(cases):
+            with self.subTest(case=n):
+                config = pathlib.Path(self.scratch.name, f"long_rules_{n}.txt")
+                config.write_bytes(config_bytes)
+                packets = pathlib.Path(self.scratch.name, f"long_field_{n}.txt")
+                packets.write_bytes(packet_bytes)
+                expected = (heading(b"Reading CONFIGURATION FILE c:\\kivconfg.txt") +
+                            b"".join(b"\t" + f + b"\n" for f in rule_fields) + b"\n\n" +
+                            heading(b"Reading INPUT FILE c:\\kivinput.txt") +
+                            b"".join(b"\t" + f + b"\n" for f in record) + b"\n\n" +
+                            BLOCKED_HEADING + b"=" * 74 + b"\n\n" +
+                            b"".join(b"\t" + f for f in record) + b"\n")
+                self.choose("config-file", config)
+                self.choose("packets-file", packets)
+                self.assertEqual(self.saved_report(), expected)
 
     def test_rules_that_block_the_worked_example(self):
         self.open_page()

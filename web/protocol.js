@@ -18,8 +18,8 @@ export const TASKS = {
   report: {
     inputs: ['config', 'packets', 'expect', 'fallback'],
     answer: {
-      report: "the report's text, in pieces (Uint8Array); a field shown twice is copied out of " +
-        'the core once, and both its pieces are views of that copy',
+      report: "the report's text, in pieces (Uint8Array); the text of a long field is views of " +
+        "the input's own pieces, which come back with it, however many times it is shown",
       rules: 'the three rules, each its six fields',
       verdict_words: "the verdicts' words, in the core's order",
       records: "each packet record that the report's listing looks at: its six fields, the " +

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "expect_core.h"
@@ -25,20 +27,16 @@
 
 namespace {
 
-// Hands the report's text to the worker, which keeps it; a failure there ends the report. Text
-// that lies in a field of the tables is handed over as part of that field's one copy out of the
-// core's memory: a field that the report shows twice, in the input section and in the blocked
-// list, is copied out once.
-EM_JS(void, give_report_text,
-      (const char* text, std::size_t size, const char* field, std::size_t field_size), {
-        if (!field) {
-          Module["report_text"](HEAPU8.slice(text, text + size));
-          return;
-        }
-        const copies = Module["field_copies"] || (Module["field_copies"] = new Map());
-        if (!copies.has(field)) copies.set(field, HEAPU8.slice(field, field + field_size));
-        Module["report_text"](copies.get(field).subarray(text - field, text - field + size));
-      });
+// Hands a copy of the report's text to the worker, which keeps it; a failure there ends the
+// report.
+EM_JS(void, give_report_text, (const char* text, std::size_t size),
+      { Module["report_text"](HEAPU8.slice(text, text + size)); });
+
+// Hands over text of the report that is the size bytes of input number input from its byte at
+// on, which the worker holds already: a long field's, which is not copied out of the core's
+// memory at all, however many times the report shows it.
+EM_JS(void, give_report_input, (std::size_t input, std::size_t at, std::size_t size),
+      { Module["report_input"](input, at, size); });
 
 // Hands over a warning of the configuration, in words: of its count of tokens, or of a rule that
 // never decides.
@@ -77,28 +75,58 @@ void describe_record(const field_views& record) {
               check.disagreeing.data(), RULE_COUNT, words.data(), words.size());
 }
 
-// The field of the tables whose characters hold the size bytes at text, if one does: the report
-// writes a long field straight from the field's own memory.
-std::string_view field_holding(const char* text, std::size_t size) {
+// Where the text of each field of a table starts in its input (the input's number), as the
+// loader read it.
+template <std::size_t N>
+struct field_starts {
+  std::size_t input = 0;
+  std::array<std::size_t, N> at{};
+  std::size_t read = 0;  // how many fields' starts are known
+
+  // Keeps, through input's on_text, where the text of each field that it fills starts.
+  void follow(token_input& input) {
+    input.on_text([this](std::size_t text_at) {
+      if (read < N) at[read++] = text_at;
+    });
+  }
+};
+
+// Where the fields of both tables start in the worker's inputs.
+struct table_starts {
+  field_starts<RULE_FIELD_COUNT> rules;
+  field_starts<PACKET_FIELD_COUNT> packets;
+};
+
+// Where the size bytes at text stand in an input, as {input, at}, where they lie in a field of
+// table whose start is known: the report writes a long field straight from the field's memory.
+template <std::size_t N>
+std::optional<std::pair<std::size_t, std::size_t>> input_place(
+    const std::array<std::string, N>& table, const field_starts<N>& starts, const char* text,
+    std::size_t size) {
   const std::less<const char*> before;
-  const auto holds = [&](std::string_view field) {
-    return !before(text, field.data()) && !before(field.data() + field.size(), text + size);
-  };
-  for (const std::string& field : packet_fields) {
-    if (holds(field)) return field;
+  for (std::size_t k = 0; k < starts.read; ++k) {
+    const std::string& field = table[k];
+    if (!before(text, field.data()) && !before(field.data() + field.size(), text + size)) {
+      return std::pair{starts.input, starts.at[k] + static_cast<std::size_t>(text - field.data())};
+    }
   }
-  for (const std::string& field : rule_fields) {
-    if (holds(field)) return field;
-  }
-  return {};
+  return std::nullopt;
 }
 
-// Writes as long as the text gathered for the report are copied as they are.
+// Writes as long as the text gathered for the report are handed over from the inputs where
+// they lie in a field.
 constexpr std::size_t LONG_WRITE = 64 * 1024;
 
-ssize_t write_report(void*, const char* text, std::size_t size) {
-  const std::string_view field = size >= LONG_WRITE ? field_holding(text, size) : "";
-  give_report_text(text, size, field.empty() ? nullptr : field.data(), field.size());
+ssize_t write_report(void* cookie, const char* text, std::size_t size) {
+  const auto& starts = *static_cast<const table_starts*>(cookie);
+  std::optional<std::pair<std::size_t, std::size_t>> place;
+  if (size >= LONG_WRITE) place = input_place(packet_fields, starts.packets, text, size);
+  if (size >= LONG_WRITE && !place) place = input_place(rule_fields, starts.rules, text, size);
+  if (place) {
+    give_report_input(place->first, place->second, size);
+  } else {
+    give_report_text(text, size);
+  }
   return static_cast<ssize_t>(size);
 }
 
@@ -117,7 +145,12 @@ EMSCRIPTEN_KEEPALIVE void make_report(std::size_t config, std::size_t config_siz
   const input_file packet_file(packets, packet_size);
   token_input config_input(config_file.get());
   token_input packet_input(packet_file.get());
-  std::FILE* out = fopencookie(nullptr, "w", {nullptr, write_report, nullptr, nullptr});
+  table_starts starts;
+  starts.rules.input = config;
+  starts.packets.input = packets;
+  starts.rules.follow(config_input);
+  starts.packets.follow(packet_input);
+  std::FILE* out = fopencookie(&starts, "w", {nullptr, write_report, nullptr, nullptr});
   if (out == nullptr) return;
   print_report(out, config_input, [&]() -> token_input& { return packet_input; });
   static_cast<void>(std::fclose(out));

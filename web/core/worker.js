@@ -49,6 +49,19 @@ function read_input(pieces, at, into) {
   }
 }
 
+// The bytes of the input's pieces from at on, size of them, as views of the pieces.
+function input_views(pieces, at, size) {
+  const views = [];
+  for (let n = pieces.findIndex((piece) => piece.at + piece.bytes.length > at); size > 0; ++n) {
+    const { at: start, bytes } = pieces[n];
+    const view = bytes.subarray(at - start, at - start + size);
+    views.push(view);
+    at += view.length;
+    size -= view.length;
+  }
+  return views;
+}
+
 // Field pos of a table, as data(pos) and size(pos) of the core give it.
 function field(core, data, size, pos) {
   const at = data(pos);
@@ -132,6 +145,7 @@ function hooks_for(answer, report, described, inputs) {
   const hooks = {
     read_input: (input, at, into) => read_input(inputs[input], at, into),
     report_text: (text) => report.push(text),
+    report_input: (input, at, size) => report.push(...input_views(inputs[input], at, size)),
     warning: (words) => { answer.warnings.push(words); },
     verdict_words: (words) => { answer.verdict_words = words; },
     record: (blocked_by, outcome, disagreeing_field, words) => {
@@ -239,6 +253,7 @@ async function answer_task() {
     self.postMessage({ error: memory ? 'memory' : 'failed' });
     return;
   }
-  // Pieces of one field's copy share its buffer, which is handed over once.
+  // Pieces of the report that are views of one input's piece share its buffer, which is handed
+  // over once.
   self.postMessage(answer, [...new Set((answer.report || []).map((text) => text.buffer))]);
 })();
