@@ -8,40 +8,12 @@
 #include <exception>
 #include <string_view>
 
+#include "text_scan.h"
+
 std::array<std::string, RULE_FIELD_COUNT> rule_fields;
 std::array<std::string, PACKET_FIELD_COUNT> packet_fields;
 
 namespace {
-
-// Whether c ends what a field keeps of a token: white space ends the token, a NUL its text.
-bool ends_text(char c) {
-  return c == '\0' || is_white(c);
-}
-
-constexpr std::size_t BLOCK = 32;
-
-// Whether any of the BLOCK characters at p meets the test; the compiler checks them all at once
-// with vector instructions.
-template <bool (*test)(char)>
-bool any_in_block(const char* p) {
-  unsigned char any = 0;
-  for (std::size_t i = 0; i < BLOCK; ++i) any |= static_cast<unsigned char>(test(p[i]));
-  return any != 0;
-}
-
-// The length of the leading run of characters of s that do not meet the test. Most tokens are
-// short, so the first BLOCK characters are looked at one by one, and only a longer run block by
-// block.
-template <bool (*test)(char)>
-std::size_t length_before(std::string_view s) {
-  const std::size_t first = std::min(s.size(), BLOCK);
-  std::size_t n = 0;
-  while (n < first && !test(s[n])) ++n;
-  if (n < first) return n;
-  while (s.size() - n >= BLOCK && !any_in_block<test>(s.data() + n)) n += BLOCK;
-  while (n < s.size() && !test(s[n])) ++n;
-  return n;
-}
 
 // The length of the leading run of white space of s.
 std::size_t white_length(std::string_view s) {
@@ -93,7 +65,7 @@ bool token_input::fill() {
 bool token_input::skip_while(bool white) {
   while (fill()) {
     const std::string_view unread(buffer_.data() + next_, end_ - next_);
-    next_ += white ? white_length(unread) : length_before<is_white>(unread);
+    next_ += white ? white_length(unread) : token_length(unread);
     if (next_ < end_) return true;
   }
   return false;
@@ -104,7 +76,7 @@ bool token_input::skip_while(bool white) {
 void token_input::read_text(std::string& field) {
   do {
     const std::string_view unread(buffer_.data() + next_, end_ - next_);
-    const std::size_t n = length_before<ends_text>(unread);
+    const std::size_t n = text_length(unread);
     if (field.size() >= buffer_.size() && field.size() + n > field.capacity()) make_room(field);
     field.append(unread.data(), n);
     next_ += n;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text_scan.h"
+
 inline constexpr std::size_t FIELDS_PER_RECORD = 6;
 inline constexpr std::size_t RULE_COUNT = 3;
 inline constexpr std::size_t RULE_FIELD_COUNT = RULE_COUNT * FIELDS_PER_RECORD;
@@ -20,13 +22,6 @@ inline constexpr const char* INPUT_PATH = "c:\\kivinput.txt";
 // The UTF-8 byte-order mark, which Notepad writes at the start of a file it saves as UTF-8: at
 // the very start of an input it is not part of the first token.
 inline constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-
-// The six white-space characters, whatever the locale says: space, and tab to carriage return
-// (9 to 13). Two comparisons, so that a block of characters can be checked at once.
-inline bool is_white(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u == ' ' || static_cast<unsigned char>(u - '\t') <= '\r' - '\t';
-}
 
 // A file that closes itself.
 struct file_closer {

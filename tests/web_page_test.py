@@ -239,6 +239,28 @@ class Page(unittest.TestCase):
                 self.check_report(CASES_DIR.joinpath(case, "expected.txt").read_bytes())
                 self.assertEqual(self.js("return document.body.dataset.core"), "scalar")
 
+    def test_a_token_ends_at_its_white_space_or_nul_wherever_it_stands_in_either_core(self):
+        # Each side of the places where a core's scan of a token changes its step (16, 32 and 64
+        # bytes), each white-space byte ending a token there, and a NUL ending its text: the input
+        # section holds each token's text as the model reads it.
+        lengths = (0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200)
+        data = b"".join(b"t%d" % n + b"a" * n + (b"\0" + b"z" * n if k % 2 else b"") + end
+                        for n in lengths for k, end in enumerate(b" \t\n\v\f\r"[i:i + 1]
+                                                                 for i in range(6)))
+        packets = pathlib.Path(self.scratch.name, "token_ends.txt")
+        packets.write_bytes(data)
+        heading = b"Reading INPUT FILE c:\\kivinput.txt"
+        expected = b"".join(b"\t" + field + b"\n" for field in tokens(data, 200) if field)
+        for url, core in ((self.file_url, "simd"), (self.file_url + "?scalar", "scalar")):
+            with self.subTest(core=core):
+                self.open_page(url)
+                self.put_config("x x x x x x\n" * 3)
+                self.choose("packets-file", packets)
+                self.assertEqual(self.js("return document.body.dataset.core"), core)
+                section = self.saved_report().split(heading + b"\n" + b"=" * len(heading) +
+                                                    b"\n\n")[1]
+                self.assertEqual(section.split(b"\n\n" + BLOCKED_HEADING)[0], expected)
+
     def test_a_long_field_that_the_report_shows_twice_is_saved_byte_for_byte(self):
         # Fields of hundreds of KiB, which the report gives as the inputs' own bytes: a packet
         # field first in its file, blocked, so that the report shows it in its input section and
