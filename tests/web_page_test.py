@@ -147,6 +147,12 @@ class Page(unittest.TestCase):
                                  self.state() == "error") and self.linked(), "a report")
         self.assertEqual(self.state(), "ready", self.status())
 
+    def click_for_report(self, control):
+        """Clicks the control of id control and waits for the report that it makes."""
+        runs = self.runs()
+        self.js("document.getElementById(args[0]).click()", control)
+        self.wait_for_report(runs)
+
     def report_text(self):
         return self.js("return document.getElementById('report').textContent")
 
@@ -270,7 +276,8 @@ class Page(unittest.TestCase):
         rule = field[::-1]
         every = b"* * * * * *\n"
         cases = [
-            (every * 3, field + b" 2 3 4 5 6\n", [b"*"] * 18, [field, b"2", b"3", b"4", b"5", b"6"]),
+            (every * 3, field + b" 2 3 4 5 6\n", [b"*"] * 18,
+             [field, b"2", b"3", b"4", b"5", b"6"]),
             (b"\xef\xbb\xbf* * * * * " + rule + b"\n" + every * 2,
              b"\xef\xbb\xbfx " + field[:200 * 1024] + b"\0cut 3 4 5 6",
              [b"*"] * 5 + [rule] + [b"*"] * 12, [b"x", field[:200 * 1024], b"3", b"4", b"5", b"6"]),
@@ -422,9 +429,7 @@ class Page(unittest.TestCase):
     def test_the_example_is_the_one_of_the_examples_folder(self):
         examples = pathlib.Path(__file__).resolve().parent.parent / "examples"
         self.open_page()
-        runs = self.runs()
-        self.js("document.getElementById('example').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("example")
         for box, name in (("config", "kivconfg.txt"), ("packets", "kivinput.txt")):
             self.assertEqual(self.js("return document.getElementById(args[0]).value", box),
                              examples.joinpath(name).read_text())
@@ -498,9 +503,7 @@ class Page(unittest.TestCase):
         self.wait_for_report(0)
         self.check_report(short.joinpath("expected.txt").read_bytes())
 
-        runs = self.runs()
-        self.js("document.getElementById('clear').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("clear")
         self.assertEqual(self.js("return [document.getElementById('config').value,"
                                  " document.getElementById('packets').value,"
                                  " localStorage.getItem('packet-filter-case'), location.hash]"),
@@ -837,9 +840,7 @@ class Page(unittest.TestCase):
         saved.write_bytes(self.saved("expectations.txt"))
         self.assertEqual(saved.read_bytes(), expected)
 
-        runs = self.runs()
-        self.js("document.getElementById('clear').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("clear")
         self.choose("packets-file", packets)
         self.assertEqual(self.expects(), [("", "")] * 3)
         self.assertEqual(self.open_expectations(saved), "3 expectations taken from the file "
@@ -911,9 +912,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.summary(), "All 4 expectations hold.")
         for n, before in enumerate((b"", changed, b"")):
             with self.subTest(undo=n):
-                runs = self.runs()
-                self.js("document.getElementById('undo-expect').click()")
-                self.wait_for_report(runs)
+                self.click_for_report("undo-expect")
                 self.assertEqual(saved(), before)
                 if n == 1:
                     self.assertEqual(self.expects(), [("blocked", "holds"), ("blocked", "fails"),
@@ -969,9 +968,7 @@ class Page(unittest.TestCase):
 
         self.reopen(f"{self.http_url}?keep#{case_link(*inputs, expect)}")
         self.wait_for_report(0)
-        runs = self.runs()
-        self.js("document.getElementById('clear').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("clear")
         self.assertEqual([self.kept(), self.fragment(), self.missing()], [None, "", []])
 
     def proposal(self):
@@ -1006,9 +1003,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js("return document.getElementById('config').value"), proposed)
         self.assertEqual(self.proposal()[:3], [
             "0", "The rules meet every expectation already: no field needs to change.", proposed])
-        runs = self.runs()
-        self.js("document.getElementById('undo').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("undo")
         self.assertEqual(self.saved_inputs(), case_inputs(case))
         self.assertEqual(self.summary(), "3 of 4 expectations hold; 1 fails.")
         self.assertTrue(self.js("return document.getElementById('undo').disabled"))
@@ -1016,9 +1011,7 @@ class Page(unittest.TestCase):
         self.js("document.getElementById('solve').click()")
         self.wait_until(lambda: self.js("return !document.getElementById('apply-proposal')"
                                         ".disabled"), "the proposal")
-        runs = self.runs()
-        self.js("document.getElementById('apply-proposal').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("apply-proposal")
         self.assertFalse(self.js("return document.getElementById('undo').disabled"))
         self.put_config("A2 * * * * *")
         self.assertTrue(self.js("return document.getElementById('undo').disabled"))
@@ -1170,9 +1163,7 @@ class Page(unittest.TestCase):
         self.compared()
         # Each packet listed, expected to get what the first gives it: every one of them holds,
         # the link carries the second configuration, and it opens with it.
-        runs = self.runs()
-        self.js("document.getElementById('expect-differences').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("expect-differences")
         self.assertEqual([result for _, result, _ in self.missing()], ["holds"] * 4)
         second = (CHECK_CASES / "compare_each_more" / "second.txt").read_bytes()
         self.assertEqual(case_of_link(self.fragment(), ("compare",)), (second,))
@@ -1196,16 +1187,12 @@ class Page(unittest.TestCase):
                 self.put_config(case.joinpath("first.txt").read_text())
                 self.type_into("compare-config", case.joinpath("second.txt").read_text())
                 self.compared()
-                runs = self.runs()
-                self.js("document.getElementById('expect-differences').click()")
-                self.wait_for_report(runs)
+                self.click_for_report("expect-differences")
                 self.js("document.getElementById('save-expect').click()")
                 written = case.joinpath("stdout").read_bytes().splitlines(keepends=True)
                 self.assertEqual(self.saved("expectations.txt"),
                                  b"".join(line for line in written if not line.startswith(b"#")))
-                runs = self.runs()
-                self.js("document.getElementById('undo-expect').click()")
-                self.wait_for_report(runs)
+                self.click_for_report("undo-expect")
 
     def test_the_strength_of_the_expectations_is_said_as_the_checker_says_it(self):
         # The checker's cases, one with two lines for one record, of which one fails; then the
@@ -1234,9 +1221,7 @@ class Page(unittest.TestCase):
         self.put_config(case.joinpath("kivconfg.txt").read_text())
         self.open_expectations(case / "expected.txt")
         self.compared()
-        runs = self.runs()
-        self.js("document.getElementById('catch-the-rest').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("catch-the-rest")
         self.compared()
         self.assertEqual(self.js("""
             const strength = document.getElementById('strength');
@@ -1279,16 +1264,12 @@ class Page(unittest.TestCase):
         self.put_config(case.joinpath("reference.txt").read_text())
         self.open_expectations(case / "expected.txt")
         self.compared()
-        runs = self.runs()
-        self.js("document.getElementById('pin-the-rest').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("pin-the-rest")
         self.compared()
         self.assertEqual(self.js("""
             return [document.getElementById('pin').dataset.pinned,
                     document.getElementById('pin-the-rest').hidden]"""), ["true", True])
-        runs = self.runs()
-        self.js("document.getElementById('undo-expect').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("undo-expect")
         self.compared()
         self.assertEqual(self.js("return document.getElementById('pin').dataset.pinned"), "false")
 
@@ -1372,9 +1353,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.js(shown), [True, False])
         self.put_config("a")
         self.assertEqual(self.js(shown), [False, True])
-        runs = self.runs()
-        self.js("document.getElementById('example').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("example")
         self.assertEqual([self.js("return document.getElementById('expect-note').textContent"),
                           self.summary(), len(self.missing())],
                          ["4 expectations taken from the example.", "All 4 expectations hold.", 0])
@@ -1420,9 +1399,7 @@ class Page(unittest.TestCase):
                                  "document.getElementById('undo-open').hidden, "
                                  "document.body.dataset.mode || null]"),
                          ["x * * * * *", False, None])
-        runs = self.runs()
-        self.js("document.getElementById('undo-open').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("undo-open")
         self.assertEqual(self.js("return [document.getElementById('config').value, "
                                  "document.getElementById('undo-open').hidden, "
                                  "document.body.dataset.mode]"),
@@ -1482,9 +1459,7 @@ class Page(unittest.TestCase):
                     document.getElementById('share-exercise-words').textContent,
                     document.getElementById('pin-and-share').hidden, test_hooks.copied]"""),
                          [False, words[0].upper() + words[1:] + ".", False, None])
-        runs = self.runs()
-        self.js("document.getElementById('pin-and-share').click()")
-        self.wait_for_report(runs)
+        self.click_for_report("pin-and-share")
         self.compared()
         self.assertEqual(self.js("return [document.getElementById('pin').dataset.pinned, "
                                  "document.getElementById('share-exercise-check').hidden]"),
