@@ -59,7 +59,7 @@ EM_JS(void, give_rule_change,
 // pos), and the verdicts that the rules and it give a record, with the record's places.
 EM_JS(void, give_pin,
       (const char* name, std::size_t name_size, const char* words, std::size_t words_size,
-       std::size_t changes, const std::size_t* other, std::size_t other_count, unsigned changed,
+       std::size_t changes, const std::size_t* other, std::size_t other_count, std::size_t changed,
        const char* first, std::size_t first_size, const char* second, std::size_t second_size,
        const std::size_t* record, std::size_t record_count),
       {
@@ -96,17 +96,13 @@ void give_pin_answer(const pin_answer& answer) {
   const std::string words = pin_words(answer, "that the button below adds");
   const bool open =
       answer.result == pin_answer::status::open || answer.result == pin_answer::status::blocked;
-  unsigned changed = 0;
-  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
-    if (compared(answer.other[pos]) != compared(rule_fields[pos])) changed |= 1U << pos;
-  }
   const auto other = field_places(answer.other);
   const auto record = field_places(answer.example.record);
   const std::string_view first = open ? verdict_word(answer.example.first) : "";
   const std::string_view second = open ? verdict_word(answer.example.second) : "";
   give_pin(name.data(), name.size(), words.data(), words.size(), answer.changes, other.data(),
-           open ? RULE_FIELD_COUNT : 0, changed, first.data(), first.size(), second.data(),
-           second.size(), record.data(), open ? FIELDS_PER_RECORD : 0);
+           open ? RULE_FIELD_COUNT : 0, changed_fields(answer.other), first.data(), first.size(),
+           second.data(), second.size(), record.data(), open ? FIELDS_PER_RECORD : 0);
   for (const expectation& e : answer.pinning) {
     const std::string_view verdict = verdict_word(e.expected);
     const auto places = field_places(e.fields);

@@ -50,6 +50,14 @@ EM_JS(void, give_expect_error, (const char* why, std::size_t size),
 
 }  // namespace
 
+std::size_t changed_fields(const rule_table& fields) {
+  std::size_t changed = 0;
+  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
+    if (compared(fields[pos]) != compared(rule_fields[pos])) changed |= std::size_t{1} << pos;
+  }
+  return changed;
+}
+
 std::string placed_field(std::string_view, std::size_t r, std::size_t k) {
   return "{" + std::to_string(r) + "." + std::to_string(k) + "}";
 }

@@ -28,6 +28,10 @@ bool read_expectations(std::size_t input, std::size_t size, bool layout,
 // record's against every verdict (core.cpp).
 std::string why_it_fails(verdict expected, const field_views& record, const record_check& check);
 
+// The fields of a configuration whose value, as the rules read it (compared), is not the rule
+// table's: bit pos for field pos.
+std::size_t changed_fields(const rule_table& fields);
+
 // A field in the words that the core hands to the page: "{R.K}" for field K of rule R, "{0.K}"
 // for the record's, which the page shows in their place (bytes_view.js).
 std::string placed_field(std::string_view text, std::size_t r, std::size_t k);

@@ -36,16 +36,6 @@ EM_JS(void, give_proposal,
                            changed, UTF8ToString(why, why_size));
       });
 
-// The fields of the proposal whose value, as the rules read it, is not the rule table's: bit pos
-// for field pos.
-std::size_t changed_fields(const proposal& p) {
-  std::size_t changed = 0;
-  for (std::size_t pos = 0; pos < RULE_FIELD_COUNT; ++pos) {
-    if (field_changed(p, rule_fields, pos)) changed |= std::size_t{1} << pos;
-  }
-  return changed;
-}
-
 // Writes as long as the proposal's configuration are gathered into a string.
 ssize_t gather(void* text, const char* bytes, std::size_t size) {
   static_cast<std::string*>(text)->append(bytes, size);
@@ -79,7 +69,7 @@ EMSCRIPTEN_KEEPALIVE void solve_expectations(std::size_t input, std::size_t size
   }
   const auto places = field_places(p.fields);
   give_proposal(static_cast<int>(p.result), p.changes, config.data(), config.size(), places.data(),
-                RULE_FIELD_COUNT, changed_fields(p), p.why.data(), p.why.size());
+                RULE_FIELD_COUNT, changed_fields(p.fields), p.why.data(), p.why.size());
 }
 
 }  // extern "C"
