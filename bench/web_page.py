@@ -24,8 +24,9 @@ then for each engine, the page opened from disk:
   8. whether expectations pin the rules: bench/pin_34.txt (34 expectations) opened against
      bench/pin_34_rules.txt, from choosing the file to the comparison (whose task works it out,
      with the strength) shown, against the console checker's --pin on the same two files;
-ITEMS, digits, picks which of 2 to 8 are measured (all by default). Medians of RUNS runs (5: of TOKEN_RUNS; 6: of SOLVE_RUNS). The times are the page's own (performance.now(),
-through web_page_clock.js, which the page loads first in a copy of it).
+ITEMS, digits, picks which of 2 to 8 are measured (all by default). Medians of RUNS runs (5: of
+TOKEN_RUNS; 6: of SOLVE_RUNS). The times are the page's own (performance.now(), through
+web_page_clock.js, which the page loads first in a copy of it).
 """
 import gzip
 import pathlib

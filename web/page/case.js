@@ -4,11 +4,12 @@
 // little-endian, and its bytes (CASE_PARTS): 1 the configuration, 2 the packet input, 3 the
 // expectations file, 4 a configuration to compare with, 5 the page's mode (one byte; 1: an
 // exercise), 6 whether the expectations pin the rules (one byte; 1: they do, which an exercise's
-// link says where they did when it was made). A part of a tag that this page does not know is skipped, so that a part added later
-// needs no new version; a tag given twice or a length past the end is a damaged case. Versions
-// 1 and 2 are still read: "v1." held the configuration's length and the configuration, then the
-// packet input; "v2." the lengths of the configuration and the packet input, then both, then the
-// expectations file. Made and read with the browser's own CompressionStream.
+// link says where they did when it was made). A part of a tag that this page does not know is
+// skipped, so that a part added later needs no new version; a tag given twice or a length past
+// the end is a damaged case. Versions 1 and 2 are still read: "v1." held the configuration's
+// length and the configuration, then the packet input; "v2." the lengths of the configuration
+// and the packet input, then both, then the expectations file. Made and read with the browser's
+// own CompressionStream.
 
 const CASE_VERSION = 'v3';
 // The tag of each part of a case of version 3.

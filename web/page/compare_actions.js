@@ -1,7 +1,8 @@
 // The actions on what the rules do to every packet: the worker (task "compare") compares them
 // with the configuration to compare with, finds how many changes of them the expectations catch
 // and whether the expectations pin them, on every edit of either configuration or of the
-// expectations; the records that it finds can then be taken as expectations. The state that changes here has one owner, compare_state.
+// expectations; the records that it finds can then be taken as expectations. The state that
+// changes here has one owner, compare_state.
 import { mebibytes } from './views/bytes_view.js';
 import { comparison_view } from './views/comparison_view.js';
 import { expect_state } from './expectations.js';
